@@ -1,0 +1,58 @@
+#include "platform/machine/fat/fat_partition.h"
+
+#include "platform/machine/byte_order.h"
+#include "platform/machine/fat/fat_boot_sector.h"
+
+#include <algorithm>
+#include <array>
+
+namespace machine {
+namespace {
+
+// The partition table: four 16-byte entries from byte 446, closed by 0x55 0xAA.
+constexpr std::size_t kTableAt = 446;
+constexpr std::size_t kEntrySize = 16;
+constexpr std::size_t kEntryCount = 4;
+constexpr std::size_t kStatus = 0;
+constexpr std::size_t kType = 4;
+constexpr std::size_t kFirstLba = 8;
+constexpr std::size_t kSectorCount = 12;
+constexpr std::size_t kSignatureAt = 510;
+constexpr std::uint16_t kSignature = 0xAA55;
+// A status byte is 0x00 (inactive) or 0x80 (bootable); anything else is no partition table.
+constexpr std::uint8_t kBootable = 0x80;
+// FAT12, FAT16 under 32 MB, FAT16, FAT32 (CHS), FAT32 (LBA), FAT16 (LBA).
+constexpr std::array<std::uint8_t, 6> kFatTypes{0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E};
+
+using Sector = std::array<std::uint8_t, SectorDevice::kSectorSize>;
+
+bool HoldsFat(SectorDevice& card, std::uint64_t first, std::uint64_t count) {
+  Sector boot{};
+  if (!card.ReadSectors(first, boot)) return false;
+  return ParseBootSector(boot, count).ok();
+}
+
+}  // namespace
+
+IoResult<VolumeExtent> FindFatVolume(SectorDevice& card) {
+  Sector first{};
+  if (auto read = card.ReadSectors(0, first); !read) return read.failure();
+  const std::uint64_t total = card.SectorCount();
+  if (ParseBootSector(first, total)) return VolumeExtent{0, total};
+  const IoError none{win::ERROR_UNRECOGNIZED_VOLUME};
+  if (Le16(first, kSignatureAt) != kSignature) return none;
+  for (std::size_t i = 0; i < kEntryCount; ++i) {
+    const std::size_t at = kTableAt + i * kEntrySize;
+    const std::uint8_t status = Le8(first, at + kStatus);
+    if (status != 0 && status != kBootable) return none;
+    const std::uint8_t type = Le8(first, at + kType);
+    if (std::find(kFatTypes.begin(), kFatTypes.end(), type) == kFatTypes.end()) continue;
+    const std::uint64_t start = Le32(first, at + kFirstLba);
+    const std::uint64_t count = Le32(first, at + kSectorCount);
+    if (start == 0 || start >= total || count == 0 || count > total - start) continue;
+    if (HoldsFat(card, start, count)) return VolumeExtent{start, count};
+  }
+  return none;
+}
+
+}  // namespace machine
