@@ -1,0 +1,175 @@
+#include "operations/bkup_page.h"
+
+#include "device/device_messages.h"
+#include "device/device_state.h"
+#include "operations/backup_names.h"
+#include "operations/operation_handlers.h"
+#include "operations/operation_state.h"
+#include "operations/refresh_backup_page.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/styles.h"
+#include "shell/control_colours.h"
+#include "shell/dialog_texts.h"
+#include "shell/help_topics.h"
+#include "shell/main_app.h"
+#include "shell/page_background.h"
+#include "shell/shell_state.h"
+
+#include <algorithm>
+
+namespace tarnlok {
+namespace {
+
+constexpr int kBackupPageCode = 2;
+constexpr win::UINT kBackupIcon = 216;
+constexpr win::UINT kBrowseIcon = 193;
+constexpr win::UINT kCancelIcon = 194;
+constexpr ui::COLORREF kBarColour = 0x640000;
+constexpr ui::COLORREF kValueColour = 0xC5C5C5;
+constexpr ui::COLORREF kPercentColour = 0xCDCDCD;
+constexpr win::UINT kStringFileFilter = 1073;
+constexpr win::DWORD kOverwritePrompt = 0x2;
+constexpr win::DWORD kPathMustExist = 0x800;
+
+constexpr ControlText kTexts[] = {{1041, 1040}, {1044, 1041}, {1045, 1042}, {1048, 1043}, {1264, 1044},
+                                  {1096, 1054}, {1097, 1055}, {1052, 1057}, {1056, 1056}, {1053, 1058}};
+
+constexpr int kTransparentStatics[] = {1041, 1044, 1045, 1048, 1096, 1097, 1237, 1240, 1264};
+
+bool IsTransparentStatic(int id) {
+  return std::find(std::begin(kTransparentStatics), std::end(kTransparentStatics), id) !=
+         std::end(kTransparentStatics);
+}
+
+// The colour slot of the application's brushes that goes with a colour.
+ui::HBRUSH ApplicationBrush(ui::COLORREF colour) {
+  for (std::size_t i = 0; i < App().colours.size(); ++i) {
+    if (App().colours[i] == colour) return static_cast<ui::HBRUSH>(App().brushes[i].GetSafeHandle());
+  }
+  return static_cast<ui::HBRUSH>(ui::GetStockObject(ui::HOLLOW_BRUSH));
+}
+
+}  // namespace
+
+CBkupPage::CBkupPage() : CPropertyPage(kBackupPageTemplate) {}
+
+const ui::MessageMap& CBkupPage::GetMessageMap() const {
+  static const ui::MessageMap map(&CPropertyPage::GetMessageMap(), {
+      ui::OnCommand(kBrowseButton, &CBkupPage::OnBrowse),
+      ui::OnCommand(kCancelButton, &CBkupPage::OnCancelButton),
+      ui::OnCommand(kBackupButton, &CBkupPage::BackupMedia),
+      ui::OnCommand(kHelpButton, &CBkupPage::OnHelpButton),
+      ui::OnMessage(ui::WM_HELP, &CBkupPage::OnHelp),
+      ui::OnMessage(ui::WM_PAINT, &CBkupPage::OnPaint),
+      ui::OnCtlColorMessage(&CBkupPage::OnCtlColor),
+  });
+  return map;
+}
+
+void CBkupPage::DoDataExchange(ui::CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  ui::DDX_Control(dx, kProgressBar, progress_);
+  ui::DDX_Control(dx, kCancelButton, cancelButton_);
+  ui::DDX_Control(dx, kBackupButton, backupButton_);
+  ui::DDX_Control(dx, kHelpButton, helpButton_);
+  ui::DDX_Control(dx, kSourceText, sourceText_);
+  ui::DDX_Control(dx, kSourceLabel, sourceLabel_);
+  ui::DDX_Control(dx, kBrowseButton, browseButton_);
+  ui::DDX_Control(dx, kUsedSpaceChoice, usedSpaceChoice_);
+  ui::DDX_Control(dx, kWholeMediaChoice, wholeMediaChoice_);
+}
+
+win::BOOL CBkupPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  App().LoadBackgroundBitmap(kPageBackgroundBitmap);
+  keyboardTable_ = nullptr;
+  CancelRequested = 0;
+  CurrentPageCode = kBackupPageCode;
+  SetTexts(*this, kTexts);
+  SetFonts(*this, {kSourceLabel, kSourceText, 1041, 1044, 1045}, App().labelFont);
+  SetFonts(*this, {1264}, App().labelFontBold);
+  const std::pair<CIconButton*, win::UINT> icons[] = {
+      {&backupButton_, kBackupIcon}, {&browseButton_, kBrowseIcon}, {&cancelButton_, kCancelIcon}};
+  for (const auto& [button, icon] : icons) {
+    button->SetButtonIcons(icon, 0);
+    button->ShiftButtonColour(0, 30, win::TRUE);
+    button->ShiftButtonColour(4, 30, win::TRUE);
+  }
+  usedSpaceChoice_.SetCheck(static_cast<int>(ui::BST_CHECKED));
+  ActivePageHwnd = m_hWnd;
+  cancelButton_.ShowWindow(ui::SW_HIDE);
+  progress_.SetBarColour(kBarColour);
+  ShowControls(*this, {kSourceLabel, kSourceText}, true);
+  helpButton_.ShowWindow(ui::SW_HIDE);
+  sourceLabel_.SetWindowText("Source:");
+  if (!sourceDescription.empty()) sourceText_.SetWindowText(sourceDescription);
+  SelectedDeviceIndex = deviceRow;
+  EnableBackupChoice();
+  ShowControls(*this, {kActivityText, kPercentText}, false);
+  EnableControls(*this, {kProgressFrame, kProgressBar, kTotalBlocksValue, kCurrentBlockValue}, false);
+  if (CurrentDevice != nullptr) {
+    MessageText.clear();
+    RefreshBackupPage();
+  }
+  return win::TRUE;
+}
+
+win::BOOL CBkupPage::OnSetActive() {
+  CurrentPageCode = kBackupPageCode;
+  ActivePageHwnd = m_hWnd;
+  EnableBackupChoice();
+  return CPropertyPage::OnSetActive();
+}
+
+win::BOOL CBkupPage::OnKillActive() { return PageKillActive(*this); }
+
+void CBkupPage::EnableBackupChoice() {
+  const bool choice = CurrentDevice != nullptr && !IsRawFlashBackup(CurrentDevice->deviceKind);
+  EnableControls(*this, {kChoiceFrame, kUsedSpaceChoice, kWholeMediaChoice}, choice);
+}
+
+win::BOOL CBkupPage::PreTranslateMessage(ui::MSG* msg) {
+  if (keyboardTable_ != nullptr && ui::TranslateAccelerator(m_hWnd, keyboardTable_, msg) != 0) return win::TRUE;
+  return CPropertyPage::PreTranslateMessage(msg);
+}
+
+void CBkupPage::OnBrowse() {
+  ui::FileDialogRequest request;
+  request.save = true;
+  request.owner = m_hWnd;
+  request.fileName = "*.FMB";
+  request.defaultExtension = "*.FMB";
+  request.filter = LoadProgramString(kStringFileFilter);
+  request.flags = kOverwritePrompt | kPathMustExist;
+  if (const auto path = ui::CurrentPrompter().AskFile(request)) SetDlgItemText(kImageNameEdit, *path);
+}
+
+void CBkupPage::OnCancelButton() { RequestCancel(); }
+
+void CBkupPage::OnHelpButton() { OpenHelpTopic(m_hWnd, HelpTopicOfPage(kBackupPageCode)); }
+
+ui::LRESULT CBkupPage::OnHelp(ui::WPARAM, ui::LPARAM) {
+  OnHelpButton();
+  return win::TRUE;
+}
+
+void CBkupPage::OnPaint() { PaintWithPageBackground(*this); }
+
+ui::HBRUSH CBkupPage::OnCtlColor(ui::CDC* dc, ui::CWnd* control, ui::UINT kind) {
+  if (kind != ui::CTLCOLOR_STATIC) return DefaultControlColours(*this, dc, control, kind);
+  const int id = control->GetDlgCtrlID();
+  if (IsTransparentStatic(id)) {
+    dc->SetBkMode(ui::TRANSPARENT);
+  } else if (id == kTotalBlocksValue || id == kCurrentBlockValue || id == kPercentText) {
+    const ui::COLORREF colour = id == kPercentText ? kPercentColour : kValueColour;
+    dc->SetBkMode(ui::TRANSPARENT);
+    dc->SetTextColor(colour);
+    return ApplicationBrush(colour);
+  }
+  return static_cast<ui::HBRUSH>(ui::GetStockObject(ui::HOLLOW_BRUSH));
+}
+
+}  // namespace tarnlok
