@@ -1,12 +1,18 @@
 #!/bin/sh
-# A whole recovery run of a 512 MiB CompactFlash card of mixed files through the program (the
-# Recovery page's Recover, headless under TARNLOK_SCRIPT) against the engine's own raw scan of
-# the same image (recovery_scan_bench, which builds the image). The run is timed from its error
-# log's creation, its first step, to the program's end (the page given back, the program
-# closed): start-up, the card's selection and the settings before the button are left out. Each figure is the best of a few runs: one run of a second on
-# a shared machine is mostly the machine's load.
+# A whole recovery run of a 512 MiB CompactFlash card of mixed files, photographs of a few MB
+# among them, through the program (the Recovery page's Recover, headless under TARNLOK_SCRIPT)
+# against the engine's own raw scan of the same image (recovery_scan_bench, which builds the
+# image) and against PhotoRec (Debian package testdisk, installed here when missing) carving
+# every kind it knows from the same image. The run is timed from its error log's creation, its
+# first step, to the program's end (the page given back, the program closed): start-up, the
+# card's selection and the settings before the button are left out. Each figure is the best of a
+# few runs: one run of a second on a shared machine is mostly the machine's load.
 #   bench/recovery_bench.sh [build folder] [runs]     (default build/default, 3)
 set -eu
+command -v photorec > /dev/null || apt-get install -y testdisk > /dev/null || {
+  echo "photorec is missing: install the Debian package testdisk" >&2
+  exit 1
+}
 build=$(cd "${1:-build/default}" && pwd)
 program="$build/bin/Tarnlok"
 runs="${2:-3}"
@@ -25,29 +31,34 @@ cat > "$work/machine.json" <<JSON
 { "version": 1, "windows": "xp", "readers": [ { "bus": "usb", "maker": true, "letter": "E",
   "card": { "kind": "cf", "image": "cf.img", "sectors": $sectors } } ] }
 JSON
-cat > "$work/recover.txt" <<SCRIPT
+# The run's script; $1 is check or uncheck for the thumbnail view.
+write_script() {
+  cat > "$work/recover-$1.txt" <<SCRIPT
 press 1
 device E:
 tab Recovery
 press 1038
 text 1115 C:\\Found
 check 1120
-uncheck 1122
+$1 1122
 press 1
 press 1036
 wait
 quit
 SCRIPT
+}
+write_script uncheck
+write_script check
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 log="$work/data/tarnlok/drive_c/Program Files/Tarnlok/ERRLOG.log"
 
-# Runs the program once; prints the run's milliseconds.
+# Runs the program once with the script recover-$1.txt; prints the run's milliseconds.
 run_once() {
   rm -rf "$work/data"
   mkdir -p "$work/data"
   cat "$work/cf.img" > /dev/null
-  ( cd "$work" && TARNLOK_MACHINE="$work/machine.json" TARNLOK_SCRIPT="$work/recover.txt" QT_QPA_PLATFORM=offscreen \
+  ( cd "$work" && TARNLOK_MACHINE="$work/machine.json" TARNLOK_SCRIPT="$work/recover-$1.txt" QT_QPA_PLATFORM=offscreen \
       XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" "$program" > "$work/out" 2>&1 )
   end=$(date +%s.%N)
   start=$(stat -c '%.9W' "$log")
@@ -55,8 +66,29 @@ run_once() {
   echo "($end - $start) * 1000" | bc
 }
 
-program_ms=$(for _ in $(seq "$runs"); do run_once; done | sort -g | head -n 1)
+# Runs PhotoRec once over the image, from the page cache as the program reads it; prints its
+# milliseconds.
+photorec_once() {
+  rm -rf "$work/photorec"
+  mkdir -p "$work/photorec"
+  cat "$work/cf.img" > /dev/null
+  start=$(date +%s.%N)
+  ( cd "$work/photorec" && photorec /log /d "$work/photorec/out" /cmd "$work/cf.img" \
+      partition_none,options,paranoid,fileopt,everything,enable,search > /dev/null 2>&1 )
+  end=$(date +%s.%N)
+  echo "($end - $start) * 1000" | bc
+}
+
+program_ms=$(for _ in $(seq "$runs"); do run_once uncheck; done | sort -g | head -n 1)
 found=$(find "$work/data" -ipath '*found*' -type f | wc -l)
+# As a person runs it: the thumbnails of the recovered pictures shown.
+shown_ms=$(for _ in $(seq "$runs"); do run_once check; done | sort -g | head -n 1)
+shown_found=$(find "$work/data" -ipath '*found*' -type f | wc -l)
+photorec_ms=$(for _ in $(seq "$runs"); do photorec_once; done | sort -g | head -n 1)
+photorec_found=$(find "$work/photorec" -path '*/out.*' -type f | wc -l)
 echo "engine raw scan:      ${scan_ms} ms"
-echo "whole recovery run:   ${program_ms} ms, ${found} files"
-echo "ratio:                $(echo "scale=2; $program_ms / $scan_ms" | bc) (target at most 1.3)"
+echo "whole recovery run:   ${program_ms} ms, ${found} files (no thumbnails)"
+echo "with thumbnails:      ${shown_ms} ms, ${shown_found} files"
+echo "PhotoRec:             ${photorec_ms} ms, ${photorec_found} files"
+echo "run / raw scan:       $(echo "scale=2; $program_ms / $scan_ms" | bc) (target at most 1.3)"
+echo "thumbnails / PhotoRec: $(echo "scale=2; $shown_ms / $photorec_ms" | bc) (target at most 1)"
