@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace ui {
@@ -28,16 +29,22 @@ std::vector<BYTE> TwoPixels() {
   return dib;
 }
 
-TEST(BitmapDib, APackedDibDrawsThroughItsColourTable) {
-  const HBITMAP bitmap = CreateBitmapFromPackedDib(TwoPixels());
-  ASSERT_NE(bitmap, nullptr);
+// The colours of the points of the bitmap made from a packed DIB; nothing when none is made.
+std::vector<COLORREF> PixelsOf(std::span<const BYTE> dib, std::initializer_list<POINT> points) {
+  const HBITMAP bitmap = CreateBitmapFromPackedDib(dib);
+  if (bitmap == nullptr) return {};
   const HDC dc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, bitmap);
-  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 0, 0));
-  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 100));
+  std::vector<COLORREF> pixels;
+  for (const POINT point : points) pixels.push_back(GetPixel(dc, point.x, point.y));
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);
+  return pixels;
+}
+
+TEST(BitmapDib, APackedDibDrawsThroughItsColourTable) {
+  EXPECT_EQ(PixelsOf(TwoPixels(), {{0, 0}, {1, 0}}), (std::vector<COLORREF>{RGB(200, 0, 0), RGB(0, 0, 100)}));
 }
 
 TEST(BitmapDib, ADibShorterThanItsHeaderSaysIsRefused) {
@@ -54,6 +61,38 @@ TEST(BitmapDib, ADibShorterThanItsHeaderSaysIsRefused) {
   win::WriteLe32(hugeHeader, 0, 0xFFFFFFF0);
   EXPECT_EQ(CreateBitmapFromPackedDib(hugeHeader), nullptr);
   EXPECT_EQ(LoadBitmapResourceDib(nullptr, 64999), std::nullopt);
+}
+
+// Two colours of one bit per pixel cannot index a table of sixteen: the rows would be read from
+// inside the table the header claims.
+TEST(BitmapDib, MoreColoursThanTheBitsIndexAreRefused) {
+  std::vector<BYTE> dib(40 + 16 * 4 + 4);
+  win::WriteLe32(dib, 0, 40);
+  win::WriteLe32(dib, 4, 2);
+  win::WriteLe32(dib, 8, 1);
+  win::WriteLe16(dib, 12, 1);
+  win::WriteLe16(dib, 14, 1);
+  win::WriteLe32(dib, 32, 16);
+  win::SetLastError(0);
+  EXPECT_EQ(CreateBitmapFromPackedDib(dib), nullptr);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_DATA);
+}
+
+// Bitmap resource 221 is a PPM image whose bytes 24 and 25 (where a PNG keeps its bit depth and
+// colour type) read 1 and 3; it is no paletted PNG and keeps its eight colours.
+TEST(BitmapDib, AnImageOtherThanPngBecomesA24BitDib) {
+  const auto dib = LoadBitmapResourceDib(nullptr, 221);
+  ASSERT_TRUE(dib);
+  EXPECT_EQ(win::ReadLe16(*dib, 14), 24);
+  EXPECT_EQ(PixelsOf(*dib, {{0, 0}, {3, 0}, {0, 1}, {3, 1}}),
+            (std::vector<COLORREF>{RGB(10, 20, 30), RGB(100, 110, 120), RGB(200, 1, 3), RGB(190, 210, 220)}));
+}
+
+// Bitmap resource 222 is a paletted PNG cut off inside its header chunk.
+TEST(BitmapDib, APngCutShortIsNoImage) {
+  win::SetLastError(0);
+  EXPECT_EQ(LoadBitmapResourceDib(nullptr, 222), std::nullopt);
+  EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_DATA);
 }
 
 }  // namespace
