@@ -61,8 +61,8 @@ TEST(SizeTexts, MediaWordsAndSizes) {
   FormatSizeCodeTexts(5, first, 33, second);
   EXPECT_EQ(first, "SmartMedia 16 MB\n");
   EXPECT_EQ(second, "Memory Stick 8 MB\n");
-  FormatSizeCodeTexts(9, first, 0, second);
-  EXPECT_EQ(first, "");
+  FormatSizeCodeTexts(9, first, 13, second);
+  EXPECT_EQ(first, "SmartMedia 256 MB\n");
   EXPECT_EQ(second, "");
   FormatSizeTexts(128, first, 0, second);
   EXPECT_EQ(first, " 128 MB\n");

@@ -133,8 +133,10 @@ std::optional<win::DWORD> MemoryStickMegabytes(win::DWORD pages) {
   return size != nullptr ? std::optional(size->megabytes) : std::nullopt;
 }
 
+bool IsSmartMediaSizeCode(win::DWORD code) { return code >= 1 && code <= kSmartMediaCodes.size(); }
+
 std::optional<win::DWORD> MediaSizeCodeMegabytes(win::DWORD code) {
-  if (code >= 1 && code <= 8) return win::DWORD{1} << (code - 1);
+  if (IsSmartMediaSizeCode(code)) return win::DWORD{1} << (code - 1);
   const auto* found = std::find_if(kMemoryStickSizes.begin(), kMemoryStickSizes.end(),
                                    [code](const MemoryStickSize& size) { return size.code == code; });
   return found == kMemoryStickSizes.end() ? std::nullopt : std::optional(found->megabytes);

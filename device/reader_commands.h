@@ -82,7 +82,9 @@ std::optional<FlashGeometry> SmartMediaGeometry(win::BYTE idByte);
 std::optional<win::DWORD> MemoryStickSizeCode(win::DWORD pages);
 // Memory Stick size in megabytes (4 to 128) by its page count; nullopt beyond 262144 pages.
 std::optional<win::DWORD> MemoryStickMegabytes(win::DWORD pages);
-// Megabytes of a media size code (SmartMedia 1 to 8, Memory Stick 32 to 37); nullopt for others.
+// Whether a media size code names a SmartMedia size (1 to 12).
+bool IsSmartMediaSizeCode(win::DWORD code);
+// Megabytes of a media size code (SmartMedia 1 to 12, Memory Stick 32 to 37); nullopt for others.
 std::optional<win::DWORD> MediaSizeCodeMegabytes(win::DWORD code);
 
 }  // namespace tarnlok

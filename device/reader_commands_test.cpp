@@ -43,7 +43,9 @@ TEST(ReaderCommands, MemoryStickCodesAndSizesFollowThePageCount) {
   EXPECT_FALSE(MemoryStickMegabytes(262145).has_value());
   EXPECT_EQ(MediaSizeCodeMegabytes(5), 16u);
   EXPECT_EQ(MediaSizeCodeMegabytes(8), 128u);
-  EXPECT_FALSE(MediaSizeCodeMegabytes(9).has_value());
+  EXPECT_EQ(MediaSizeCodeMegabytes(9), 256u);
+  EXPECT_EQ(MediaSizeCodeMegabytes(12), 2048u);
+  EXPECT_FALSE(MediaSizeCodeMegabytes(13).has_value());
   EXPECT_EQ(MediaSizeCodeMegabytes(33), 8u);
   EXPECT_FALSE(MediaSizeCodeMegabytes(0).has_value());
 }

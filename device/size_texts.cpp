@@ -10,7 +10,7 @@ namespace {
 std::string SizeCodeText(win::DWORD code) {
   const auto megabytes = MediaSizeCodeMegabytes(code);
   if (!megabytes) return {};
-  const std::string media = LoadProgramString(code <= 8 ? kStringSmartMedia : kStringMemoryStick);
+  const std::string media = LoadProgramString(IsSmartMediaSizeCode(code) ? kStringSmartMedia : kStringMemoryStick);
   return media + " " + std::to_string(*megabytes) + " " + LoadProgramString(kStringMegabytes) + "\n";
 }
 
