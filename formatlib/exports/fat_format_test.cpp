@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs/prompter.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/fat_boot_sector_layout.h"
 #include "platform/win/registry/profile.h"
 #include "platform/win/system/manual_clock.h"
 
@@ -512,6 +513,33 @@ TEST_F(FatFormatTest, TheFat32FormatOfTheMakersReaders) {
   EXPECT_EQ(ReadBootFields(backup).sectorsPerFat, boot.sectorsPerFat);
 }
 
+// The free count of both FSInfo copies is left for the system to count (all bits set), which
+// fsck.fat takes as it is; the search for a free cluster starts at the first data cluster.
+TEST_F(FatFormatTest, TheFsInfoOfAFat32VolumeLeavesTheFreeCountUnknown) {
+  const std::string image = "fat32-fsinfo.img";
+  {
+    InstalledMachine machine(PlainCardMachine({"mmcsd", 125001}, image));
+    ASSERT_EQ(Fat32Format(kMmcSd, 0, 0), 1);
+  }
+  const std::uint32_t volume = ReadFirstPartition(ReadCardSector(image, 0)).firstSector;
+  const auto boot = ReadCardSector(image, volume);
+  const std::uint32_t infoAt = win::ReadLe16(boot, win::bpb::kFsInfoSector);
+  const std::uint32_t backupAt = win::ReadLe16(boot, win::bpb::kBackupBootSector);
+  ASSERT_NE(infoAt, 0u);
+  for (const std::uint32_t lba : {volume + infoAt, volume + backupAt + infoAt}) {
+    const auto info = ReadCardSector(image, lba);
+    EXPECT_EQ(win::ReadLe32(info, win::fs_info::kLeadSignatureAt), 0x41615252u) << "sector " << lba;
+    EXPECT_EQ(win::ReadLe32(info, win::fs_info::kStructSignatureAt), 0x61417272u) << "sector " << lba;
+    const auto* count = info.data() + win::fs_info::kFreeCount;
+    EXPECT_EQ((std::array<std::uint8_t, 4>{count[0], count[1], count[2], count[3]}),
+              (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}))
+        << "sector " << lba;
+    EXPECT_EQ(win::ReadLe32(info, win::fs_info::kNextFree), 2u) << "sector " << lba;
+  }
+  EXPECT_EQ(PartitionedVolume(image, image).FatBits(), 32);
+  std::filesystem::remove(test_support::ImagePath(image));
+}
+
 TEST_F(FatFormatTest, TheFat32FormatOfOtherMakersReadersGoesThroughThePhysicalDrive) {
   const std::string image = "fat32-other.img";
   {
@@ -741,17 +769,25 @@ TEST_F(FatFormatTest, ADiskMeasuredByItsGeometryKeepsEveryHeadsTracks) {
   std::filesystem::remove(test_support::ImagePath(image));
 }
 
+// Windows 9x has no geometry query, and ASPI, which carries READ CAPACITY there, reaches no
+// floppy drive nor a drive whose card driver node the library was not told: a blank disk is
+// measured by DOS's device parameters of its medium, so a blank LS-120 disk is not formatted as
+// a 1.44 MB one.
 TEST_F(FatFormatTest, AnUnformattedDiskOnWindows9xIsMeasuredByItsDrive) {
-  const std::string image = "disk-blank-98.img";
-  test_support::WriteBlankImage(image, 2880);
-  PlainCard card{"floppy", 2880, "floppy"};
-  card.windows = "98";
-  {
-    InstalledMachine machine(PlainCardMachine(card, image));
-    ASSERT_EQ(FloppyFormat(1), 1);
+  for (const PlainCard& disk : {PlainCard{"floppy", 2880, "floppy"}, PlainCard{"floppy", 245760, "ls120"}}) {
+    const std::string image = std::string("disk-blank-98-") + disk.bus + ".img";
+    test_support::WriteBlankImage(image, disk.sectors);
+    PlainCard card = disk;
+    card.windows = "98";
+    {
+      InstalledMachine machine(PlainCardMachine(card, image));
+      ASSERT_EQ(FloppyFormat(1), 1) << image;
+    }
+    EXPECT_EQ(mediaCode_, disk.sectors) << image;
+    EXPECT_EQ(ReadBootFields(ReadCardSector(image, 0)).Total(), disk.sectors) << image;
+    ExpectSoundVolume(image, 0, image);
+    std::filesystem::remove(test_support::ImagePath(image));
   }
-  EXPECT_EQ(mediaCode_, 2880u);
-  ExpectSoundVolume(image, 0, image);
 }
 
 TEST_F(FatFormatTest, TheFloppyFormatRunsOnWindows9xThroughVwin32) {

@@ -1,5 +1,6 @@
 #include "formatlib/fat/floppy_format.h"
 
+#include "formatlib/command/dos_device_parameters.h"
 #include "formatlib/command/explorer_windows.h"
 #include "formatlib/command/format_library_state.h"
 #include "formatlib/command/library_messages.h"
@@ -21,7 +22,9 @@
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/system_clock.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace pradvik {
@@ -32,17 +35,25 @@ namespace bpb = win::bpb;
 constexpr std::uint16_t kFloppyRootEntries = 224;
 constexpr std::uint32_t kSmallDiskMib = 32;
 
+std::optional<std::uint32_t> GeometrySectors(win::HANDLE device) {
+  const auto geometry = QueryDriveGeometry(device);
+  if (!geometry || geometry->bytesPerSector != kSectorBytes) return std::nullopt;
+  const std::uint64_t sectors = std::uint64_t{geometry->cylinders} * geometry->heads * geometry->sectorsPerTrack;
+  if (sectors == 0) return std::nullopt;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, 0xFFFFFFFF));
+}
+
 // The disk's own sectors: READ CAPACITY where the drive answers it (LS-120 drives, also through
-// ASPI on Windows 9x), else the drive geometry. The volume's size is no measure: the system
-// counts only its data clusters, so each format would shrink the disk. A 1.44 MB drive that
-// answers neither (Windows 9x has no geometry query) holds a disk of its own geometry.
-std::uint32_t DiskSectors(win::HANDLE device) {
+// ASPI on Windows 9x), else the geometry of the disk in the drive (on Windows 9x, which has no
+// geometry query, DOS's device parameters of the medium). The volume's size is no measure: the
+// system counts only its data clusters, so each format would shrink the disk; nor is a blank
+// LS-120 disk a 1.44 MB one. A drive that answers none of them holds a 1.44 MB disk.
+std::uint32_t DiskSectors(win::HANDLE device, std::uint8_t driveIndex) {
   const CardCapacity asked = ReadCardCapacity(device);
   if (asked.blockLength == kSectorBytes && asked.lastLba != 0) return asked.lastLba + 1;
-  const auto geometry = QueryDriveGeometry(device);
-  if (!geometry || geometry->bytesPerSector != kSectorBytes) return kFloppySectors;
-  const std::uint64_t sectors = std::uint64_t{geometry->cylinders} * geometry->heads * geometry->sectorsPerTrack;
-  return sectors == 0 ? kFloppySectors : static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, 0xFFFFFFFF));
+  const auto sectors =
+      IsWindows9xClass(LibraryState().osKind) ? DosDiskSectors(device, driveIndex) : GeometrySectors(device);
+  return sectors.value_or(kFloppySectors);
 }
 
 bool WriteOne(win::HANDLE handle, std::uint32_t lba, const Sector& sector, const ProgressWindows& windows) {
@@ -163,7 +174,7 @@ int FormatFloppy(const FloppyArgs& args) {
     TellDriveNotOpened();
     return 0;
   }
-  const std::uint32_t sectors = std::max(DiskSectors(device.Get()), kFloppySectors);
+  const std::uint32_t sectors = std::max(DiskSectors(device.Get(), args.driveIndex), kFloppySectors);
   const auto mebibytes = static_cast<std::uint32_t>((std::uint64_t{sectors} * kSectorBytes) >> 20);
   SetOut(args.mediaCode, sectors);
   const bool locked = LockOrDismountVolume(device.Get(), 1);

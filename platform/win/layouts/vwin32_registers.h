@@ -5,7 +5,10 @@
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/system/types.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 namespace win {
@@ -45,6 +48,18 @@ constexpr std::size_t kTotalSectors = 15;  // u16, 0 when the count needs kBigTo
 constexpr std::size_t kSectorsPerTrack = 20;  // u16
 constexpr std::size_t kHeads = 22;  // u16
 constexpr std::size_t kBigTotalSectors = 28;  // u32
+// Special functions bit 0: the parameters of the medium in the drive, not the drive's default.
+constexpr BYTE kCurrentMedium = 0x01;
+
+// The medium's sectors by its geometry (cylinders x heads x sectors per track), held to 32 bits;
+// nullopt unless its sectors are of 512 bytes and the geometry names some.
+inline std::optional<DWORD> MediumSectors(std::span<const BYTE, kSize> block) {
+  if (ReadLe16(block, kBytesPerSector) != 512) return std::nullopt;
+  const std::uint64_t sectors =
+      std::uint64_t{ReadLe16(block, kCylinders)} * ReadLe16(block, kHeads) * ReadLe16(block, kSectorsPerTrack);
+  if (sectors == 0) return std::nullopt;
+  return static_cast<DWORD>(std::min<std::uint64_t>(sectors, 0xFFFFFFFF));
+}
 }  // namespace device_parameters
 
 // block holds at least kDiocRegistersSize bytes.
