@@ -116,6 +116,28 @@ TEST_F(FormatAnswersTest, AnIgnoredSectorOfTheFatsIsNoFormat) {
   EXPECT_EQ(prompts_.Texts().size(), 1u);
 }
 
+TEST_F(FormatAnswersTest, AnIgnoredLastSectorOfTheRootDirectoryIsNoFormat) {
+  // The system area's last sector, from a format that met no fault: left as it was, the root
+  // directory keeps the old volume's last entries.
+  std::uint32_t lastRootSector = 0;
+  {
+    InstalledMachine machine(PlainCardMachine({"cf", 40000}, "answers-root-sound.img"));
+    ASSERT_EQ(DefaultFormat(20), 1);
+    const auto start = test_support::ReadFirstPartition(test_support::ReadCardSector("answers-root-sound.img", 0));
+    const auto boot =
+        test_support::ReadBootFields(test_support::ReadCardSector("answers-root-sound.img", start.firstSector));
+    ASSERT_GT(boot.rootEntries, 16u);
+    lastRootSector =
+        start.firstSector + boot.reservedSectors + 2 * boot.sectorsPerFat + boot.rootEntries * 32 / 512 - 1;
+  }
+  InstalledMachine machine(PlainCardMachine({"cf", 40000}, "answers-root.img", SectorFault(lastRootSector)));
+  prompts_.Answer(kRetryPrompt, kIgnoreAllButton);
+  EXPECT_EQ(DefaultFormat(20), 0);
+  ASSERT_EQ(prompts_.Texts().size(), 1u);
+  EXPECT_NE(prompts_.Texts()[0].find("Relative Sector: " + std::to_string(lastRootSector) + " "), std::string::npos)
+      << prompts_.Texts()[0];
+}
+
 TEST_F(FormatAnswersTest, AnIgnoredSectorOfTheDataAreaLeavesASoundVolume) {
   InstalledMachine machine(PlainCardMachine({"cf", 40000}, "answers-data.img", SectorFault(30000)));
   prompts_.Answer(kRetryPrompt, kIgnoreAllButton);

@@ -207,12 +207,13 @@ void WritePartitionEntry(Sector& mbr, const PartitionEntry& entry) {
   PutSignature(mbr);
 }
 
-Sector FsInfoSector(const FatLayout& layout) {
+Sector FsInfoSector() {
   Sector info{};
   win::WriteLe32(info, win::fs_info::kLeadSignatureAt, win::fs_info::kLeadSignature);
   win::WriteLe32(info, win::fs_info::kStructSignatureAt, win::fs_info::kStructSignature);
-  // Every cluster but the root directory's is free; an unknown count is taken for damage.
-  win::WriteLe32(info, win::fs_info::kFreeCount, ClusterCount(layout) - 1);
+  // Left unknown: the system counts the free clusters from the FAT when it first needs them, so
+  // the field can never disagree with the table it summarises.
+  win::WriteLe32(info, win::fs_info::kFreeCount, win::fs_info::kUnknown);
   win::WriteLe32(info, win::fs_info::kNextFree, 2);
   PutSignature(info);
   return info;

@@ -69,8 +69,8 @@ struct PartitionEntry {
 void WritePartitionEntry(Sector& mbr, const PartitionEntry& entry);
 void ClearPartitionTable(Sector& mbr);
 
-// FSInfo of a fresh volume: every cluster free but the root directory's, the search from 2.
-Sector FsInfoSector(const FatLayout& layout);
+// FSInfo of a fresh volume: the free count unknown, the search for a free cluster from 2.
+Sector FsInfoSector();
 Sector EmptyBootSector();
 // The first sector of a FAT: the media byte, the end-of-chain entry 1 and, for FAT32, the
 // end-of-chain root directory cluster.

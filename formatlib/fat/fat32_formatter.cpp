@@ -82,7 +82,7 @@ FatLayout Fat32CardLayout(std::uint32_t totalSectors) {
 
 bool WriteFat32SystemSectors(const SectorRoad& road, const ProgressWindows& windows, const Sector& boot,
                              const FatLayout& layout, const FormatDump& dump) {
-  const Sector info = FsInfoSector(layout);
+  const Sector info = FsInfoSector();
   const Sector third = EmptyBootSector();
   const Sector fat = FirstFatSector(32);
   const std::uint32_t start = layout.partitionStart;
