@@ -106,6 +106,9 @@ RunEnd WriteMemoryStickImage(ImageSource& image, FlashImageLayout layout, const 
                              RunHooks& hooks) {
   const win::DWORD blockBytes = card.pagesPerBlock * kSectorBytes;
   std::vector<win::BYTE> data(blockBytes);
+  // The stick has no bad-block mark this run could give a block that fails, nor a read-back to
+  // tell where the data went: a used block whose erase or write was ignored is a block lost.
+  bool lost = false;
   for (win::DWORD block = 0; block < blockCount; ++block) {
     if (!hooks.BeforeBlock(block, win::ULONGLONG{block} * card.pagesPerBlock)) return RunEnd::kStopped;
     std::array<win::BYTE, kMemoryStickExtraBytes> extra{};
@@ -124,8 +127,10 @@ RunEnd WriteMemoryStickImage(ImageSource& image, FlashImageLayout layout, const 
       continue;
     }
     const bool used = role.role == FlashBlockRole::kUsed;
-    if (!hooks.Step(kStringEraseFailed,
-                    [&] { return EraseMemoryStickBlock(card, block, role.logical, used ? kEraseUsedBlock : 0); }))
+    bool erased = false;
+    if (!hooks.Step(kStringEraseFailed, [&] {
+          return erased = EraseMemoryStickBlock(card, block, role.logical, used ? kEraseUsedBlock : 0);
+        }))
       return RunEnd::kStopped;
     if (!used || !hasData) {
       if (!SkipData(image, hasData, blockBytes)) return RunEnd::kTruncatedImage;
@@ -133,10 +138,13 @@ RunEnd WriteMemoryStickImage(ImageSource& image, FlashImageLayout layout, const 
     }
     if (!hooks.BeforeWrite()) return RunEnd::kStopped;
     if (!image.Read(data)) return RunEnd::kTruncatedImage;
-    if (!hooks.Step(kStringWriteFailed, [&] { return WriteMemoryStickBlock(card, block, role.logical, data); }))
+    bool written = false;
+    if (!hooks.Step(kStringWriteFailed,
+                    [&] { return written = WriteMemoryStickBlock(card, block, role.logical, data); }))
       return RunEnd::kStopped;
+    lost = lost || !erased || !written;
   }
-  return RunEnd::kCompleted;
+  return lost ? RunEnd::kWriteFailed : RunEnd::kCompleted;
 }
 
 RunEnd WriteSmartMediaImage(ImageSource& image, FlashImageLayout layout, const FlashCard& card, win::DWORD blockCount,

@@ -4,7 +4,8 @@
 // other cards sector by sector. The page around a loop answers its hooks: progress and message
 // pumping, the cancel question, and the error prompt around each device command. A SmartMedia
 // block the new card will not erase or take (the prompt answered Ignore) is marked bad and its
-// data go to the next good free block of its zone; with none left the run fails.
+// data go to the next good free block of its zone; with none left the run fails. A Memory Stick
+// block the image uses whose erase or write fails (Ignore) fails the run once the rest is written.
 #pragma once
 
 #include "device/flash_card_commands.h"
@@ -32,7 +33,7 @@ enum class RunEnd {
   kCompleted,
   kStopped,  // a hook ended the run
   kTruncatedImage,  // the image ended before the card did
-  kWriteFailed,  // a write that takes no prompt failed
+  kWriteFailed,  // data did not reach the card: a write that takes no prompt, or a block lost
 };
 
 // How an image lays its flash blocks out: a backup image or temporary file holds a block's data

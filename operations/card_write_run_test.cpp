@@ -342,6 +342,47 @@ TEST_F(CardWriteRun, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
       << "failing blocks " << failing;
 }
 
+// The physical blocks of a Memory Stick's raw image (16 pages of 512 bytes after 4 bytes of
+// extra data) that hold a logical block.
+std::vector<std::size_t> MemoryStickBlocksInUse(const Bytes& raw, std::size_t blocks) {
+  std::vector<std::size_t> found;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    const auto extra = std::span(raw).subspan(block * (4 + 16 * 512), 4);
+    const bool good = (extra[0] & 0x80) != 0 && (extra[1] & 0x04) != 0;
+    if (good && (extra[2] != 0xFF || extra[3] != 0xFF)) found.push_back(block);
+  }
+  return found;
+}
+
+// A stick's block that will not erase or take its data cannot be marked bad nor its data moved:
+// answered Ignore, the rest of the card is written and the run fails instead of ending whole.
+class MemoryStickBlockFault : public CardWriteRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MemoryStickBlockFault, AUsedBlockLostFailsTheRun) {
+  Scribble('M', 50, 2000, 0x23);
+  const auto used = MemoryStickBlocksInUse(ReadHostFile("ms-source.img"), 512);
+  ASSERT_GT(used.size(), 2u);
+  const std::string faulty = std::to_string(used[used.size() / 2]);
+  Stop();
+  StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
+    { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "M",
+      "card": { "kind": "ms", "image": "ms-source.img", "blocks": 512, "pagesPerBlock": 16 } },
+    { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "T",
+      "card": { "kind": "ms", "image": "ms-faulty.img", "blocks": 512, "pagesPerBlock": 16,
+                "faults": [ { "op": ")" +
+               std::string(GetParam()) + R"(", "block": )" + faulty + R"( } ] } } ] })");
+  const Bytes body = MemoryStickBody(Open('M', 16, 32), 512);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteMemoryStickImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 16, 32), 512, hooks),
+            RunEnd::kWriteFailed)
+      << "block " << faulty;
+  EXPECT_EQ(hooks.failedSteps.size(), 1u);
+  EXPECT_EQ(hooks.blocks, 512u) << "Ignore goes on with the blocks after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MemoryStickBlockFault, ::testing::Values("erase", "write"));
+
 TEST_F(CardWriteRun, ARefusedEraseFailsOnlyWhileARunIsBusy) {
   const FlashCard target = Open('S', 32, 5);
   EXPECT_FALSE(EraseSmartMediaBlock(target, 700 * 32)) << "the failing block";

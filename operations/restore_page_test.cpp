@@ -313,6 +313,19 @@ TEST_F(RestorePage, ASmallerCardGetsRetryAndAnImageOnTheCardsOwnDriveIsRefused) 
   EXPECT_TRUE(ReadHostBytes(Home("k.img")) == before);
 }
 
+TEST_F(RestorePage, AnImageOneSectorLargerThanTheCardIsRefused) {
+  StartMachine();
+  ExpectWarning();
+  prompter.AnswerMessageBox(ui::IDCANCEL, "You had inserted different size media in the device.");
+  const Bytes before = ReadHostBytes(Home("k.img"));
+  OnPage(kRestoreTool, kRestorePageTemplate, kRowK, [&](ui::HWND page) {
+    RestoreImage(page, test_support::BackupImage(PlainHeader(kSectors + 1),
+                                                 test_support::PatternBytes((kSectors + 1) * 512, 1)));
+  });
+  EXPECT_EQ(prompter.Unanswered(), 0u);
+  EXPECT_TRUE(ReadHostBytes(Home("k.img")) == before);
+}
+
 TEST_F(RestorePage, AUsedSpaceImageGrowsOntoALargerCardIntoASoundFat16Volume) {
   StartMachine();
   const Bytes card = test_support::MakeFatCard(12, 32768, 63, 32768 - 63);

@@ -6,8 +6,9 @@ offset-cf.img  64 MB CompactFlash: a partition from sector 63 whose FAT16 volume
 stray-cf.img   8 MB CompactFlash: a FAT12 superfloppy whose FATs hold a non-zero entry past the
                volume's last cluster.
 grow-cf.img    3 MB CompactFlash: a FAT12 superfloppy of 4-sector clusters whose FATs mkfs.fat
-               left unaligned, no larger than its clusters need, and grow-big-cf.img, a blank
-               8 MB card it is restored onto: the volume stays FAT12 and its FAT grows.
+               left unaligned, no larger than its clusters need, with a stray entry like
+               stray-cf.img's, and grow-big-cf.img, a blank 8 MB card it is restored onto: the
+               volume stays FAT12 and its FAT grows, the stray entry cleared.
 """
 import os
 import struct
@@ -55,6 +56,11 @@ def stray_card(folder):
         os.remove(image)
     run("mkfs.fat", "-C", "-F", "12", "-i", "1234ABCD", image, str(16384 // 2))
     put_files(image, 0, folder)
+    put_stray_entry(image)
+
+
+def put_stray_entry(image):
+    """Writes a non-zero FAT12 entry, in both FATs, for the cluster past the volume's last."""
     with open(image, "r+b") as file:
         boot = file.read(SECTOR)
         per_cluster, reserved, fats, roots, total, fat_size = (
@@ -78,6 +84,8 @@ def grow_cards(folder):
         os.remove(image)
     run("mkfs.fat", "-C", "-a", "-F", "12", "-s", "4", "-i", "1234ABCD", image, str(6000 // 2))
     put_files(image, 0, folder)
+    # Past the stored volume's last cluster: the grown volume's own cluster, which holds no file.
+    put_stray_entry(image)
     with open(os.path.join(folder, "grow-big-cf.img"), "wb") as file:
         file.truncate(16000 * SECTOR)
 
