@@ -67,13 +67,13 @@ bool DuplicateRun::CheckDevice() {
 
 bool DuplicateRun::IdentifySource() {
   CardDriveLetter = entry_->driveLetter;
+  // The source is only read: no write test on it, which would overwrite a deleted file's entry.
   bool writeProtected = false;
   if (!card_.Identify(source_, writeProtected)) {
     Show(kStringNoMedia, ui::MB_ICONERROR);
     return false;
   }
   if (!card_.SwitchToPhysicalDrive()) return false;
-  card_.TestWritable(writeProtected);
   if (source_.bytesPerSector == 0) source_.bytesPerSector = kDefaultSectorSize;
   source_.sectorsPerBlock = std::max<win::DWORD>(source_.sectorsPerBlock, 1);
   return true;
