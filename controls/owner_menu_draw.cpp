@@ -125,22 +125,31 @@ void DrawImage(ui::CDC& dc, ui::HIMAGELIST list, int index, int x, int y) {
   ui::ImageList_Draw(list, index, dc, x, y, ui::ILD_TRANSPARENT);
 }
 
-// Draws into a memory bitmap of the item's size and copies it to the target at the end.
+// Draws into a memory bitmap of the item's size and copies it to the target at the end. A
+// printer's DC is drawn into straight: a printer takes no blits from memory.
 class MenuMemoryDC : public ui::CDC {
  public:
   MenuMemoryDC(ui::CDC& target, const ui::RECT& rect) : target_(target), rect_(rect) {
+    if (target.IsPrinting()) {
+      m_hDC = target.m_hDC;
+      m_bPrinting = win::TRUE;
+      return;
+    }
     CreateCompatibleDC(&target);
     bitmap_.CreateCompatibleBitmap(&target, rect.right - rect.left, rect.bottom - rect.top);
     old_ = SelectObject(&bitmap_);
   }
   ~MenuMemoryDC() override {
+    if (IsPrinting()) return;
     target_.BitBlt(rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, this, 0, 0, ui::SRCCOPY);
     SelectObject(old_);
   }
   MenuMemoryDC(const MenuMemoryDC&) = delete;
   MenuMemoryDC& operator=(const MenuMemoryDC&) = delete;
-  // The item's rectangle in the memory bitmap.
-  ui::RECT Local() const { return ui::RECT{0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top}; }
+  // The item's rectangle in what is drawn into.
+  ui::RECT ItemRect() const {
+    return IsPrinting() ? rect_ : ui::RECT{0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top};
+  }
 
  private:
   ui::CDC& target_;
@@ -308,7 +317,7 @@ void COwnerMenu::DrawItemXp(ui::CDC& target, const ui::DRAWITEMSTRUCT& item, con
   MenuMemoryDC dc(target, item.rcItem);
   MenuFont menuFont;
   ui::CFont* oldFont = dc.SelectObject(&menuFont.font);
-  const ui::RECT rect = dc.Local();
+  const ui::RECT rect = dc.ItemRect();
   const ui::RECT bar{rect.left, rect.top, rect.left + barWidth, rect.bottom};
   const int height = rect.bottom - rect.top;
   if ((record.menuFlags & ui::MF_SEPARATOR) != 0) {

@@ -37,13 +37,13 @@ constexpr ui::COLORREF kWhite = ui::RGB(255, 255, 255);
 constexpr ui::COLORREF kBlack = ui::RGB(0, 0, 0);
 constexpr ui::COLORREF kShadow = ui::RGB(128, 128, 128);
 
-// A memory DC over a bitmap of one menu row, with the menu font selected.
+// A memory DC over a bitmap of one menu row, or of a given size, with the menu font selected.
 struct Row {
-  Row() {
+  Row(int width = kWidth, int height = kHeight) {
     dc.CreateCompatibleDC(nullptr);
-    bitmap.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    bitmap.CreateBitmap(width, height, 1, 32, nullptr);
     dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, kWidth, kHeight, ui::RGB(1, 2, 3));
+    dc.FillSolidRect(0, 0, width, height, ui::RGB(1, 2, 3));
     ui::NONCLIENTMETRICSA metrics;
     ui::SystemParametersInfoA(ui::SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     font.CreateFontIndirect(&metrics.lfMenuFont);
@@ -104,12 +104,13 @@ std::string Difference(Row& actual, Row& expected) {
   return {};
 }
 
-void Draw(COwnerMenu& menu, const COwnerMenuItem& record, ui::UINT state, Row& row) {
+void Draw(COwnerMenu& menu, const COwnerMenuItem& record, ui::UINT state, Row& row,
+          const ui::RECT& rect = ui::RECT{0, 0, kWidth, kHeight}) {
   ui::DRAWITEMSTRUCT item;
   item.CtlType = ui::ODT_MENU;
   item.itemState = state;
   item.hDC = row.dc;
-  item.rcItem = ui::RECT{0, 0, kWidth, kHeight};
+  item.rcItem = rect;
   item.itemData = reinterpret_cast<std::uintptr_t>(&record);
   item.itemID = static_cast<ui::UINT>(record.commandId);
   item.hwndItem = reinterpret_cast<ui::HWND>(menu.m_hMenu);
@@ -327,6 +328,37 @@ TEST_F(OwnerMenu, XpLookDrawsTheIconBarAndTheLightSelection) {
     expected.Fill(kBar + 7, 10, kWidth, 11, kWhite);
     expected.Fill(0, 0, kBar, kHeight, kFace);
     EXPECT_EQ(Difference(actual, expected), "");
+  }
+}
+
+// A printer's DC is drawn into straight: the item lands at its rectangle on the page as it
+// would on the screen, the rest of the page stays, and the page's own DC drew the text.
+TEST_F(OwnerMenu, APrintingDcIsDrawnIntoStraightInBothLooks) {
+  COwnerMenu& edit = Edit();
+  const COwnerMenuItem& copy = *edit.Items()[0];
+  constexpr int kLeft = 12;
+  constexpr int kTop = 6;
+  constexpr ui::COLORREF kPage = ui::RGB(1, 2, 3);
+  constexpr ui::COLORREF kPageText = ui::RGB(4, 5, 6);
+  for (const auto version : {win::WindowsVersion::Win2000, win::WindowsVersion::Xp}) {
+    UseWindows(version);
+    const char* look = version == win::WindowsVersion::Xp ? "XP" : "classic";
+    Row screen;
+    Draw(edit, copy, ui::ODS_CHECKED, screen);
+    Row page(kWidth + 2 * kLeft, kHeight + 2 * kTop);
+    page.dc.m_bPrinting = win::TRUE;
+    page.dc.SetTextColor(kPageText);
+    Draw(edit, copy, ui::ODS_CHECKED, page, ui::RECT{kLeft, kTop, kLeft + kWidth, kTop + kHeight});
+    int wrong = 0;
+    for (int y = 0; y < kHeight + 2 * kTop; ++y) {
+      for (int x = 0; x < kWidth + 2 * kLeft; ++x) {
+        const bool item = x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
+        const ui::COLORREF expected = item ? screen.dc.GetPixel(x - kLeft, y - kTop) : kPage;
+        if (page.dc.GetPixel(x, y) != expected && wrong++ == 0) ADD_FAILURE() << look << ": (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(wrong, 0) << look;
+    EXPECT_EQ(page.dc.GetTextColor(), kBlack) << look << ": drawn through a copy, not into the page";
   }
 }
 

@@ -39,6 +39,12 @@ class TemporaryDcWrapper final : public CDC {
   ~TemporaryDcWrapper() override { m_hDC = nullptr; }
 };
 
+// The DCs that a CDC created or attached, by handle.
+std::map<std::uintptr_t, CDC*>& Owners() {
+  static std::map<std::uintptr_t, CDC*> owners;
+  return owners;
+}
+
 template <typename T>
 T* As(HGDIOBJ object) {
   return Temporary<TemporaryOf<T>>(object);
@@ -103,12 +109,15 @@ CDC::~CDC() {
 BOOL CDC::CreateCompatibleDC(CDC* dc) {
   if (m_hDC != nullptr) return win::FALSE;
   m_hDC = ui::CreateCompatibleDC(dc != nullptr ? dc->m_hDC : nullptr);
-  owned_ = m_hDC != nullptr;
-  return owned_ ? win::TRUE : win::FALSE;
+  if (m_hDC == nullptr) return win::FALSE;
+  owned_ = true;
+  Owners()[HandleBits(m_hDC)] = this;
+  return win::TRUE;
 }
 
 BOOL CDC::DeleteDC() {
   if (m_hDC == nullptr) return win::FALSE;
+  if (owned_) Owners().erase(HandleBits(m_hDC));
   owned_ = false;
   return ui::DeleteDC(std::exchange(m_hDC, nullptr));
 }
@@ -117,15 +126,20 @@ BOOL CDC::Attach(HDC dc) {
   if (m_hDC != nullptr || dc == nullptr) return win::FALSE;
   m_hDC = dc;
   owned_ = true;
+  Owners()[HandleBits(dc)] = this;
   return win::TRUE;
 }
 
 HDC CDC::Detach() {
+  if (owned_) Owners().erase(HandleBits(m_hDC));
   owned_ = false;
   return std::exchange(m_hDC, nullptr);
 }
 
-CDC* CDC::FromHandle(HDC dc) { return Temporary<TemporaryDcWrapper>(dc); }
+CDC* CDC::FromHandle(HDC dc) {
+  const auto owner = Owners().find(HandleBits(dc));
+  return owner != Owners().end() ? owner->second : Temporary<TemporaryDcWrapper>(dc);
+}
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ui::SelectObject(m_hDC, object); }
 CPen* CDC::SelectObject(CPen* pen) { return As<CPen>(SelectObject(pen->m_hObject)); }

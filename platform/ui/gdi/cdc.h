@@ -88,8 +88,9 @@ class CDC {
   HDC Detach();
   HDC GetSafeHdc() const { return m_hDC; }
   operator HDC() const { return m_hDC; }
-  // A non-owning wrapper, valid until the DC is deleted.
+  // The CDC that created or attached the DC, else a non-owning wrapper valid until the DC is deleted.
   static CDC* FromHandle(HDC dc);
+  BOOL IsPrinting() const { return m_bPrinting; }
 
   HGDIOBJ SelectObject(HGDIOBJ object);
   CPen* SelectObject(CPen* pen);
@@ -139,6 +140,9 @@ class CDC {
   BOOL DrawIcon(int x, int y, HICON icon);
 
   HDC m_hDC = nullptr;
+  // Set by whoever makes a printer's DC, so that drawing code leaves out what a printer cannot
+  // take, such as blits from memory.
+  BOOL m_bPrinting = win::FALSE;
 
  protected:
   bool owned_ = false;

@@ -283,6 +283,28 @@ TEST(SystemColours, AreTheClassicScheme) {
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
 }
 
+// A DC handed on by handle, as to owner-drawn items, is found again as the CDC that owns it, so
+// its printing flag travels with it.
+TEST(DcWrappers, FromHandleAnswersWithTheOwningCdcWhileItOwnsTheDc) {
+  CDC printer;
+  ASSERT_TRUE(printer.CreateCompatibleDC(nullptr));
+  printer.m_bPrinting = win::TRUE;
+  EXPECT_EQ(CDC::FromHandle(printer), &printer);
+  EXPECT_TRUE(CDC::FromHandle(printer)->IsPrinting());
+
+  const HDC handle = printer.Detach();
+  CDC* wrapper = CDC::FromHandle(handle);
+  EXPECT_NE(wrapper, &printer);
+  EXPECT_FALSE(wrapper->IsPrinting());
+  EXPECT_EQ(wrapper->GetSafeHdc(), handle);
+
+  CDC attached;
+  ASSERT_TRUE(attached.Attach(handle));
+  EXPECT_EQ(CDC::FromHandle(handle), &attached);
+  EXPECT_TRUE(attached.DeleteDC());
+  EXPECT_NE(CDC::FromHandle(handle), &attached) << "a deleted DC has no owner left";
+}
+
 TEST(SavedStates, RestoreDcBringsBackColoursAndObjects) {
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
