@@ -41,6 +41,8 @@ TEST(JpegDecoder, WantedSideScalesWhileDecoding) {
     std::int32_t height;
   } cases[] = {
       {"1283x961", "1/8", 161, 121},
+      // 636 / 8 is 79.5: libjpeg rounds the scaled side up, to the wanted 80.
+      {"1271x636", "1/8", 159, 80},
       {"700x330", "1/4", 175, 83},
       {"700x90", "1/1", 700, 90},
       {"67x45", "1/1", 67, 45},

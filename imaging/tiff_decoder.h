@@ -25,7 +25,7 @@ class TiffDecoder final : public CDibImage {
 
  private:
   void DecodePage(tiff* file);
-  void ReadRgba(tiff* file, bool withAlpha, bool unpremultiply);
+  void ReadRgba(tiff* file, bool withAlpha);
   void ReadSamples(tiff* file, const PageTags& tags);
   void SetUpPalette(tiff* file, const PageTags& tags);
   void ReadStrips(tiff* file, const PageTags& tags);
