@@ -116,6 +116,17 @@ Answer ParseAnswer(Words& words) {
   words.Fail("unknown button \"" + std::string(word) + "\" (OK, Cancel, Yes, No, Abort, Retry, Ignore, IgnoreAll)");
 }
 
+// The free bytes of the host drives, or off for their own free space.
+std::optional<std::uint64_t> FreeBytes(Words& words) {
+  const std::string_view word = words.Require("free bytes or off");
+  if (word == "off") return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size())
+    words.Fail("freespace takes a number of bytes or off, not \"" + std::string(word) + "\"");
+  return value;
+}
+
 // A SmartMedia device code, decimal or hexadecimal (0x75).
 int DeviceCode(Words& words) {
   const std::string_view word = words.Require("device code");
@@ -154,7 +165,7 @@ void ParseCard(Words& words, Step& step) {
 // Parses the words after the verb into the step.
 void ParseArguments(std::string_view verb, Words& words, Step& step) {
   using enum Verb;
-  static constexpr std::array<std::pair<std::string_view, Verb>, 13> kSimple{{
+  static constexpr std::array<std::pair<std::string_view, Verb>, 15> kSimple{{
       {"device", Device},
       {"tab", Tab},
       {"press", Press},
@@ -167,6 +178,8 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
       {"folder", Folder},
       {"wait", Wait},
       {"expect", Expect},
+      {"rows", Rows},
+      {"freespace", FreeSpace},
       {"close", Close},
   }};
   if (verb == "card") return ParseCard(words, step);
@@ -189,6 +202,11 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
       step.id = Number(words, "control id");
       step.row = Number(words, "row");
       break;
+    case Rows:
+      step.id = Number(words, "control id");
+      step.row = Number(words, "number of rows");
+      break;
+    case FreeSpace: step.freeBytes = FreeBytes(words); break;
     case Reply:
       step.answer = ParseAnswer(words);
       step.text = words.Rest();

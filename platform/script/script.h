@@ -4,6 +4,7 @@
 // docs/scripting.md gives the grammar.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,8 @@ enum class Verb {
   CardProtect,
   Wait,
   Expect,
+  Rows,
+  FreeSpace,
   Close,
   Quit,
 };
@@ -42,13 +45,14 @@ std::string_view AnswerName(Answer answer);
 struct Step {
   int line = 0;
   Verb verb = Verb::Quit;
-  int id = 0;  // press, check, uncheck, text, select, expect
-  int row = 0;  // select
+  int id = 0;  // press, check, uncheck, text, select, expect, rows
+  int row = 0;  // select: the row; rows: how many the list holds
   char letter = 0;  // device and card: the drive letter, upper case
   char otherLetter = 0;  // card swap
   bool on = false;  // card protect
   int deviceCode = 0;  // card insert: the SmartMedia device code named, 0 when none
   double seconds = 600;  // wait
+  std::optional<std::uint64_t> freeBytes;  // freespace: nullopt for off, the host's own free space
   Answer answer = Answer::OK;
   std::string text;  // tab caption, typed or expected text, reply text, path, image
 };

@@ -1,6 +1,7 @@
 #include "platform/script/script_runner.h"
 
 #include "platform/script/window_steps.h"
+#include "platform/win/files/volumes.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/process_exit.h"
@@ -153,6 +154,8 @@ void ScriptRunner::Execute(const Step& step) {
     case Verb::Text: return ReplaceText(step.id, step.text);
     case Verb::Select: return SelectRow(step.id, step.row);
     case Verb::Expect: return ExpectText(step.id, step.text);
+    case Verb::Rows: return ExpectRows(step.id, step.row);
+    case Verb::FreeSpace: return win::SetInjectedHostFreeSpace(step.freeBytes);
     case Verb::Close: return CloseModal();
     case Verb::Quit: return QuitProgram();
     case Verb::Reply: return ExecuteReply(step);

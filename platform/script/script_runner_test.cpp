@@ -12,9 +12,11 @@
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"
+#include "platform/win/host/host_free_space.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace script {
@@ -219,6 +221,15 @@ TEST_F(Runner, WindowStepsActAsClicksAndTyping) {
   EXPECT_EQ(bench.childResult, ui::IDCANCEL) << "close ends the child as its Close button does";
 }
 
+TEST_F(Runner, RowsCountsTheListsRows) { EXPECT_EQ(Run("rows 21 3\nquit\n"), ""); }
+
+TEST_F(Runner, FreeSpaceSetsTheHostDrivesFreeBytesUntilOff) {
+  EXPECT_EQ(Run("freespace 4096\nquit\n"), "");
+  EXPECT_EQ(win::InjectedHostFreeSpace(), std::optional<win::ULONGLONG>(4096));
+  EXPECT_EQ(Run("freespace off\nquit\n"), "");
+  EXPECT_EQ(win::InjectedHostFreeSpace(), std::nullopt);
+}
+
 TEST_F(Runner, TextReplacesWhatTheEditHeld) {
   EXPECT_EQ(Run("text 20 Z:\\my card.FMB\nexpect 20 Z:\\my card.FMB\nuncheck 14\nquit\n"), "");
   EXPECT_EQ(bench.editText, "Z:\\my card.FMB");
@@ -279,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CheckOnAPushButton", "check 10\n", "script: line 1: control 10 is no check box or radio button"},
         Refusal{"TextOnAStatic", "text 22 x\n", "script: line 1: control 22 is no edit"},
         Refusal{"RowPastTheEnd", "select 21 5\n", "script: line 1: control 21 has 3 rows, no row 5"},
+        Refusal{"OtherRowCount", "rows 21 4\n", "script: line 1: control 21 has 3 rows"},
+        Refusal{"RowsOfAnEdit", "rows 20 1\n", "script: line 1: control 20 is no list"},
         Refusal{"ExpectedTextMissing", "expect 20 finish\n", "script: line 1: control 20 shows \"start\""},
         Refusal{"NoSuchPage", "tab Nowhere\n", "script: line 1: no page has the caption \"Nowhere\""},
         Refusal{"CloseWithoutADialog", "close\n", "script: line 1: no dialog is open (quit closes the main window)"},

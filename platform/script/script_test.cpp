@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace script {
 namespace {
@@ -68,6 +69,18 @@ TEST(ScriptGrammar, ControlsRowsCardsAndWaits) {
   EXPECT_EQ(Only("wait").seconds, 600);
   EXPECT_EQ(Only("wait 2.5").seconds, 2.5);
   EXPECT_EQ(Only("close").verb, Verb::Close);
+  const Step rows = Only("rows 1199 8");
+  EXPECT_EQ(rows.verb, Verb::Rows);
+  EXPECT_EQ(rows.id, 1199);
+  EXPECT_EQ(rows.row, 8);
+}
+
+TEST(ScriptGrammar, FreeSpaceTakesBytesOrOff) {
+  const Step bytes = Only("freespace 6000000000");
+  EXPECT_EQ(bytes.verb, Verb::FreeSpace);
+  EXPECT_EQ(bytes.freeBytes, std::optional<std::uint64_t>(6000000000));
+  EXPECT_EQ(Only("freespace 0").freeBytes, std::optional<std::uint64_t>(0));
+  EXPECT_EQ(Only("freespace off").freeBytes, std::nullopt);
 }
 
 TEST(ScriptGrammar, EachRefusalNamesItsLine) {
@@ -80,6 +93,11 @@ TEST(ScriptGrammar, EachRefusalNamesItsLine) {
       {"press -1", "control id must be a number"},
       {"press 1 2", "unexpected \"2\""},
       {"select 1002", "missing row"},
+      {"rows 1199", "missing number of rows"},
+      {"freespace", "missing free bytes or off"},
+      {"freespace -1", "freespace takes a number of bytes or off"},
+      {"freespace 10k", "freespace takes a number of bytes or off"},
+      {"freespace off now", "unexpected \"now\""},
       {"reply Maybe", "unknown button \"Maybe\""},
       {"reply ok", "unknown button \"ok\""},
       {"file", "missing path"},

@@ -98,6 +98,13 @@ std::string TabText(HWND tabs, int index) {
   return text.data();
 }
 
+// The rows of a list box or list view.
+int ListRows(HWND control, int id) {
+  const bool listBox = ui::IsClass(control, "ListBox");
+  if (!listBox && !ui::IsClass(control, ui::kListViewClass)) throw StepFailed{Control(id) + " is no list"};
+  return static_cast<int>(ui::SendMessage(control, listBox ? ui::LB_GETCOUNT : ui::LVM_GETITEMCOUNT, 0, 0));
+}
+
 bool IsRadioButton(HWND control) {
   const auto type = static_cast<ui::DWORD>(ui::GetWindowLongA(control, ui::GWL_STYLE)) & ui::BS_TYPEMASK;
   return type == ui::BS_RADIOBUTTON || type == ui::BS_AUTORADIOBUTTON;
@@ -172,12 +179,11 @@ void ReplaceText(int id, const std::string& text) {
 
 void SelectRow(int id, int row) {
   const HWND control = UsableControl(InputWindow(), id);
-  const bool listBox = ui::IsClass(control, "ListBox");
-  if (!listBox && !ui::IsClass(control, ui::kListViewClass)) throw StepFailed{Control(id) + " is no list"};
-  const int rows = static_cast<int>(ui::SendMessage(control, listBox ? ui::LB_GETCOUNT : ui::LVM_GETITEMCOUNT, 0, 0));
+  const int rows = ListRows(control, id);
   if (row >= rows)
     throw StepFailed{Control(id) + " has " + std::to_string(rows) + " rows, no row " + std::to_string(row)};
-  if (!listBox) ui::SendMessage(control, ui::LVM_ENSUREVISIBLE, static_cast<ui::WPARAM>(row), 0);
+  if (!ui::IsClass(control, "ListBox"))
+    ui::SendMessage(control, ui::LVM_ENSUREVISIBLE, static_cast<ui::WPARAM>(row), 0);
   if (!ui::ClickListRow(control, row))
     throw StepFailed{"row " + std::to_string(row) + " of " + Control(id) + " cannot be reached"};
 }
@@ -185,6 +191,11 @@ void SelectRow(int id, int row) {
 void ExpectText(int id, const std::string& text) {
   const std::string shown = WindowText(FindControl(InputWindow(), id));
   if (shown.find(text) == std::string::npos) throw StepFailed{Control(id) + " shows \"" + shown + "\""};
+}
+
+void ExpectRows(int id, int rows) {
+  const int held = ListRows(FindControl(InputWindow(), id), id);
+  if (held != rows) throw StepFailed{Control(id) + " has " + std::to_string(held) + " rows"};
 }
 
 void CloseModal() {

@@ -22,6 +22,8 @@ void SetCheck(int id, bool checked);
 void ReplaceText(int id, const std::string& text);
 void SelectRow(int id, int row);
 void ExpectText(int id, const std::string& text);
+// Fails unless the list view or list box holds exactly that many rows.
+void ExpectRows(int id, int rows);
 void CloseModal();
 void QuitProgram();
 

@@ -1,0 +1,68 @@
+#!/bin/bash
+# End to end through the real program (TARNLOK_SCRIPT): some deleted photographs of a FAT card
+# lie on sectors the card cannot read. The copy under their names writes nothing for them (no
+# stand-in of other bytes), ERRLOG.log names each, and the other deleted photographs come back
+# byte for byte.
+# Usage: recover_unreadable_deleted.sh <Tarnlok> <run folder>
+set -euo pipefail
+program=$1
+run=$2
+. "$(dirname "$(realpath "$0")")/../../scripts/card_run.sh"
+export MTOOLS_SKIP_CHECK=1
+
+for i in 1 2 3 4 5; do
+  convert -size 200x150 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "IMG_000$i.JPG"
+done
+mkfs.fat -F 16 -s 2 -n CARD -C card.img 8192 > /dev/null
+mcopy -i card.img IMG_000?.JPG ::/
+mdel -i card.img ::/IMG_000?.JPG
+
+# A sector inside the second and the fourth photograph cannot be read, however often it is tried.
+faults=$(python3 - <<'PY'
+import json
+card = open("card.img", "rb").read()
+faults = []
+for name in ["IMG_0002.JPG", "IMG_0004.JPG"]:
+    at = card.find(open(name, "rb").read())
+    assert at >= 0 and at % 512 == 0, name
+    faults.append({"op": "read", "sector": at // 512 + 3, "times": "always"})
+print(json.dumps(faults))
+PY
+)
+cat > machine.json <<JSON
+{ "version": 1, "windows": "xp", "readers": [
+  { "bus": "usb", "maker": true, "firmware": "newer", "letter": "E",
+    "card": { "kind": "cf", "image": "card.img", "sectors": 16384, "faults": $faults } } ] }
+JSON
+
+out="$run/out"
+cat > recover.txt <<SCRIPT
+press 1
+device E:
+tab Recovery
+press 1038
+text 1115 $(windows_path "$out")
+text 1119 REC
+press 1
+press 1036
+wait
+quit
+SCRIPT
+tarnlok "$run/data" recover.txt "$run/machine.json"
+
+log="$run/data/tarnlok/drive_c/Program Files/Tarnlok/ERRLOG.log"
+for lost in 2 4; do
+  [ ! -e "$out/_MG_000$lost.JPG" ] || fail "a stand-in was written for the unreadable IMG_000$lost.JPG"
+  grep -aPzq "_MG_000$lost\\.JPG\\r\\nError Message :Unable to read from the drive\\." "$log" ||
+    fail "ERRLOG.log does not name the unreadable IMG_000$lost.JPG"
+done
+for kept in 1 3 5; do
+  [ "$(sha256sum < "$out/_MG_000$kept.JPG")" = "$(sha256sum < "IMG_000$kept.JPG")" ] ||
+    fail "IMG_000$kept.JPG did not come back byte for byte"
+done
+# Nothing the copy wrote under a photograph's name differs from that photograph.
+for file in "$out"/_MG_*.JPG; do
+  original="I${file##*/_}"
+  cmp -s "$file" "$original" || fail "$(basename "$file") is not $original"
+done
+echo "recover_unreadable_deleted: all held"
