@@ -11,3 +11,15 @@ function(tarnlok_add_test name)
     PROPERTIES ENVIRONMENT "TARNLOK_BIN_DIR=${TARNLOK_OUTPUT_DIR}"
     ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
 endfunction()
+
+# tarnlok_add_whole_run(name): one more ctest entry, name.whole, that runs every case of the test
+# program in one process, as a person running it without a filter does. The cases share the
+# process's data folder there, emptied between cases: a case that leans on a file another left
+# behind, or leaves one that breaks the next, passes apart and fails here.
+function(tarnlok_add_whole_run name)
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name}.whole PROPERTIES
+    ENVIRONMENT "TARNLOK_BIN_DIR=${TARNLOK_OUTPUT_DIR}"
+    ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+    LABELS whole)
+endfunction()
