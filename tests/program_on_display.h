@@ -298,11 +298,16 @@ class ProgramOnDisplay : public ::testing::Test {
     const std::string dialog = NewWindow(known, title, std::chrono::seconds(30));
     if (dialog.empty()) return false;
     answered_.push_back(dialog);
-    Keys(dialog, "ctrl+a");
-    Type(dialog, path.string());
-    Keys(dialog, "Return");
-    // Gone from the screen too: a click meant for the window below would land on it.
-    return WaitFor([&] { return FocusedWindow() != dialog && !Visible(dialog); }, std::chrono::seconds(10));
+    // A dialog that is still being mapped misses the keys: the path is typed again, replacing
+    // what came through.
+    for (int tries = 0; tries < 3; ++tries) {
+      Keys(dialog, "ctrl+a");
+      Type(dialog, path.string());
+      Keys(dialog, "Return");
+      // Gone from the screen too: a click meant for the window below would land on it.
+      if (WaitFor([&] { return FocusedWindow() != dialog && !Visible(dialog); }, std::chrono::seconds(10))) return true;
+    }
+    return false;
   }
 
   std::unique_ptr<XServer> server_;

@@ -11,6 +11,7 @@
 #include "platform/win/files/paths.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
@@ -62,33 +63,48 @@ QStringList FiltersOf(const std::string& filter) {
   return filters;
 }
 
+// A dialog without a title of its own is named after the program, as the desktop names a window
+// without a title: in WM_NAME too, which an empty title would leave empty.
+QString TitleOf(const std::string& title) {
+  return title.empty() ? QCoreApplication::applicationName() : QString::fromLatin1(title.c_str());
+}
+
 std::optional<std::string> WindowsPathOf(const QString& chosen) {
   if (chosen.isEmpty()) return std::nullopt;
   return win::WindowsPathOfHost(chosen.toStdString());
 }
 
-// A box waits as MessageBox does on Windows, and as a dialog does: its owner alone is disabled,
-// and the program's messages keep flowing, so the other windows (the machine's panel among them)
-// still answer while it waits: a card can be swapped when the box asks for it.
-QMessageBox::StandardButton WaitForAnswer(QMessageBox& box, HWND owner) {
+// A box or a dialog waits as MessageBox and GetOpenFileName do on Windows: its owner alone is
+// disabled, and the program's messages keep flowing, so the other windows (the machine's panel
+// among them) still answer while it waits: a card can be swapped when the box asks for it, or
+// pulled while a file is being chosen. True when the person answered it.
+bool WaitForAnswer(QDialog& dialog, HWND owner) {
   bool answered = false;
-  QObject::connect(&box, &QDialog::finished, [&answered] {
+  QObject::connect(&dialog, &QDialog::finished, [&answered] {
     answered = true;
     PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the wait
   });
-  // On the desktop the box is transient for its owner's window, so that it stays above it. Qt
+  // On the desktop the dialog is transient for its owner's window, so that it stays above it. Qt
   // blocks nothing: a modal Qt window would also block the windows beside its owner (the panel).
-  box.setWindowModality(Qt::NonModal);
+  dialog.setWindowModality(Qt::NonModal);
   WindowRecord* top = owner != nullptr ? FindWindowRecord(TopLevelOf(owner)) : nullptr;
   if (top != nullptr && top->surface) {
     QWidget& ownerWidget = SurfaceWidget(*top);
     ownerWidget.winId();
-    box.winId();
-    box.windowHandle()->setTransientParent(ownerWidget.windowHandle());
+    dialog.winId();
+    dialog.windowHandle()->setTransientParent(ownerWidget.windowHandle());
   }
-  const auto show = [&box] { box.show(); };
+  const auto show = [&dialog] { dialog.show(); };
   WaitModally(owner, show, [&answered] { return answered; });
-  return answered ? box.standardButton(box.clickedButton()) : QMessageBox::Cancel;
+  return answered;
+}
+
+// The file a file or folder dialog was accepted with; none when it was cancelled.
+std::optional<std::string> ChosenPath(QFileDialog& dialog, HWND owner) {
+  if (!WaitForAnswer(dialog, owner) || dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return WindowsPathOf(dialog.selectedFiles().front());
 }
 
 }  // namespace
@@ -116,7 +132,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest& request) {
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request) {
   EnsureQtApplication();
   auto dialog = std::make_unique<QFileDialog>();
-  dialog->setWindowTitle(QString::fromLatin1(request.title.c_str()));
+  dialog->setWindowTitle(TitleOf(request.title));
   dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   const bool mustExist = !request.save && (request.flags & OFN_FILEMUSTEXIST) != 0;
   dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -137,7 +153,7 @@ std::unique_ptr<QFileDialog> BuildFolderDialog(const FolderRequest& request) {
   EnsureQtApplication();
   auto dialog = std::make_unique<QFileDialog>();
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setWindowTitle(QString::fromLatin1(request.title.c_str()));
+  dialog->setWindowTitle(TitleOf(request.title));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);
   if (!request.status.empty() && dialog->layout() != nullptr) {
@@ -156,25 +172,23 @@ int DesktopPrompter::AskMessageBox(const MessageBoxRequest& request) {
     return DefaultButton(request.type);
   }
   auto box = BuildMessageBox(request);
-  return AnswerOfButton(WaitForAnswer(*box, request.owner));
+  if (!WaitForAnswer(*box, request.owner)) return IDCANCEL;
+  return AnswerOfButton(box->standardButton(box->clickedButton()));
 }
 
 std::optional<std::string> DesktopPrompter::AskFile(const FileDialogRequest& request) {
-  auto dialog = BuildFileDialog(request);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return WindowsPathOf(dialog->selectedFiles().front());
+  return ChosenPath(*BuildFileDialog(request), request.owner);
 }
 
 std::optional<std::string> DesktopPrompter::AskFolder(const FolderRequest& request) {
-  auto dialog = BuildFolderDialog(request);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  return WindowsPathOf(dialog->selectedFiles().front());
+  return ChosenPath(*BuildFolderDialog(request), request.owner);
 }
 
 std::optional<COLORREF> DesktopPrompter::AskColour(const ColourRequest& request) {
   EnsureQtApplication();
-  const QColor initial(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial));
-  const QColor chosen = QColorDialog::getColor(initial);
+  QColorDialog dialog(QColor(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial)));
+  if (!WaitForAnswer(dialog, request.owner) || dialog.result() != QDialog::Accepted) return std::nullopt;
+  const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return std::nullopt;
   return RGB(static_cast<BYTE>(chosen.red()), static_cast<BYTE>(chosen.green()), static_cast<BYTE>(chosen.blue()));
 }

@@ -1,0 +1,190 @@
+// What a person sees of the program's windows on the desktop: the values its pages show stand
+// readable on their fields, the machine's panel answers during runs and while dialogs wait, and,
+// on a managed desktop, captions are on the screen, frames fixed and boxes above their owners.
+#include "platform/machine/description/default_cards.h"
+#include "platform/machine/description/machine_description.h"
+#include "platform/win/files/paths.h"
+#include "tests/operations_on_display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// A backup of a card large enough to watch: its values (total and current block, percentage)
+// stand in black on their grey fields while it runs, and the card pulled in the panel meanwhile
+// ends it at once with its message, leaving no image of the whole card.
+TEST_F(ScreenOnDisplay, ABackupShowsItsValuesAndEndsWhenTheCardIsPulledFromThePanel) {
+  constexpr int kSectors = 2097152;  // 1 GB: a run that lasts longer than a look and a click
+  std::ofstream(home_ / "big.json") << R"({"version":1,"readers":[)" + CfReader("E", "big.img", kSectors) + "]}";
+  ASSERT_NO_FATAL_FAILURE(StartOn("big.json"));
+  const auto image = home_ / "card.FMB";
+  ASSERT_NO_FATAL_FAILURE(StartWholeCardBackup(0, image));
+  // The fields right of their labels, from the total block down to the percentage.
+  EXPECT_TRUE(WaitFor([&] { return DarkPixels(sheet_, 100, 110, 150, 36) > 40; }, seconds(10)))
+      << "dark pixels of the values: " << DarkPixels(sheet_, 100, 110, 150, 36);
+  ClickAt(panel_, kRemoveCardX, kPanelButtonsY);
+  ASSERT_TRUE(Answer(Known(sheet_), "Return", seconds(120))) << "the backup ends with its message";
+  std::error_code error;
+  const auto size = std::filesystem::file_size(image, error);
+  EXPECT_TRUE(error || size < kFmbHeaderBytes + std::uint64_t{kSectors} * 512) << "the run stopped when the card left";
+  EXPECT_TRUE(CloseSheet("Backup"));
+}
+
+// Under a window manager: the help window shows its caption and Escape closes it; the sheet
+// opens over the main window with its caption on the screen and a frame that does not resize;
+// a box it opens stays above the main window when that is clicked.
+TEST_F(ScreenOnDisplay, WindowsShowTheirCaptionSheetsKeepTheirSizeAndBoxesStayInFront) {
+  ASSERT_NO_FATAL_FAILURE(ManageWindows());
+  ASSERT_NO_FATAL_FAILURE(StartOn(""));
+  Keys(main_, "F1");
+  const std::string help = Window("The Information page");
+  ASSERT_FALSE(help.empty()) << "F1 opens the page's help";
+  ASSERT_TRUE(WaitFor([&] { return !Property(help, "_NET_FRAME_EXTENTS").empty(); }, seconds(10)));
+  EXPECT_GE(FrameTopLeft(help).second, 0) << "the help window's caption is on the screen";
+  Keys(help, "Escape");
+  EXPECT_TRUE(WaitFor([&] { return !Visible(help); }, seconds(10))) << "Escape closes help";
+
+  const std::string sheet = OpenTool(kCompactFlashRow, "Backup", "alt+b");
+  ASSERT_FALSE(sheet.empty()) << program_->Text();
+  ASSERT_TRUE(WaitFor([&] { return !Property(sheet, "_NET_FRAME_EXTENTS").empty(); }, seconds(10)));
+  const auto [left, top] = FrameTopLeft(sheet);
+  EXPECT_GE(left, 0);
+  EXPECT_GE(top, 0) << "the caption is on the screen";
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  const std::string hints = Property(sheet, "WM_NORMAL_HINTS");
+  const auto minimum = hints.find("minimum size:");
+  const auto maximum = hints.find("maximum size:");
+  ASSERT_TRUE(minimum != std::string::npos && maximum != std::string::npos) << hints;
+  std::sscanf(hints.c_str() + minimum, "minimum size: %d by %d", &minWidth, &minHeight);
+  std::sscanf(hints.c_str() + maximum, "maximum size: %d by %d", &maxWidth, &maxHeight);
+  EXPECT_EQ(minWidth, maxWidth) << hints;
+  EXPECT_EQ(minHeight, maxHeight) << hints;
+
+  ASSERT_TRUE(UntilABoxOpens(sheet, [&] { Keys(sheet, "alt+b"); })) << "Backup asks to close the other applications";
+  const std::string box = NewWindow(Known(sheet), "Tarnlok V2", seconds(5));
+  ASSERT_FALSE(box.empty());
+  // Under load the window manager can take a moment to list a window it manages.
+  const auto listed = [&] { return StackingIndex(box) >= 0 && StackingIndex(main_) >= 0; };
+  ASSERT_TRUE(WaitFor(listed, seconds(10))) << X("xprop -root _NET_CLIENT_LIST_STACKING");
+  ClickAt(main_, 430, 300);  // the main window beside the sheet
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitFor(listed, seconds(10))) << X("xprop -root _NET_CLIENT_LIST_STACKING");
+  EXPECT_GT(StackingIndex(box), StackingIndex(main_)) << "the box stays above the main window";
+  EXPECT_TRUE(Answer(Known(sheet), "Return"));
+}
+
+// A file dialog waits as a box does: the machine's panel takes a click at once while it is open,
+// so a card can be taken out and another put in while the person is still choosing an image.
+TEST_F(ScreenOnDisplay, ThePanelSwapsTheCardWhileAPageBrowsesForAFile) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(""));
+  const std::string sheet = OpenTool(kCompactFlashRow, "Restore", "alt+r");
+  ASSERT_FALSE(sheet.empty()) << program_->Text();
+  ASSERT_TRUE(UntilOpens(Known(sheet), kProgramFileDialog, [&] { ClickAt(sheet, 246, 62); })) << "Browse";
+  const std::string browse = NewWindow(Known(sheet), kProgramFileDialog, seconds(5));
+  ASSERT_FALSE(browse.empty());
+  auto known = Known(sheet);
+  known.push_back(browse);
+  // Remove card, then Insert card, which answers only once the card is out: both clicked again
+  // when one comes while the panel still takes in the one before.
+  const auto swap = [&] {
+    ClickAt(panel_, kRemoveCardX, kPanelButtonsY);
+    ClickAt(panel_, kInsertCardX, kPanelButtonsY);
+  };
+  ASSERT_TRUE(UntilOpens(known, "Insert a card into E:", swap))
+      << "the panel takes no click while the file dialog is open";
+  const auto fresh = home_ / "fresh-cf.img";
+  ASSERT_TRUE(AnswerFileDialog(known, "Insert a card into E:", fresh)) << "Insert card asks for the card's image";
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(fresh); }, seconds(10))) << "a fresh card is in";
+  ASSERT_TRUE(Visible(browse)) << "the page's file dialog still waits";
+  Keys(browse, "Escape");
+  EXPECT_TRUE(WaitFor([&] { return !Visible(browse); }, seconds(10))) << "Escape cancels the file dialog";
+  EXPECT_TRUE(CloseSheet("Restore")) << "the sheet takes clicks again";
+}
+
+// The cards' sheets show the device and its capacity right of their labels, in black on grey.
+TEST_F(ScreenOnDisplay, RestoreAndDuplicateShowTheDeviceAndItsCapacityReadably) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(""));
+  for (const auto& [title, key] : {std::pair{"Restore", "alt+r"}, std::pair{"Duplicate", "alt+d"}}) {
+    const std::string sheet = OpenTool(kCompactFlashRow, title, key);
+    ASSERT_FALSE(sheet.empty()) << program_->Text();
+    EXPECT_TRUE(Readable(sheet, 66, 16, 190, 10))
+        << title << ": the device, dark pixels " << DarkPixels(sheet, 66, 16, 190, 10);
+    EXPECT_TRUE(Readable(sheet, 66, 28, 190, 10))
+        << title << ": the capacity, dark pixels " << DarkPixels(sheet, 66, 28, 190, 10);
+    ASSERT_TRUE(CloseSheet(title));
+  }
+}
+
+// A full format of a card large enough to take a while: the card pulled in the panel while the
+// card is being erased ends the format with the failure's message (a box with the
+// error icon), not with the summary of a format that succeeded. The box moved aside, as a person
+// moves it to read the sheet, shows the step and the percentage the run reached readable.
+TEST_F(ScreenOnDisplay, AFormatFailsWhenTheCardIsPulledAndShowsItsStepAndPercentage) {
+  constexpr int kSectors = 4194304;  // 2 GB: erasing it lasts longer than a look and a click
+  std::ofstream(home_ / "big.json") << R"({"version":1,"readers":[)" + CfReader("E", "big.img", kSectors) + "]}";
+  ASSERT_NO_FATAL_FAILURE(StartOn("big.json"));
+  const std::string sheet = OpenTool(0, "Format", "alt+f");
+  ASSERT_FALSE(sheet.empty()) << program_->Text();
+  Keys(sheet, "alt+f");  // Full
+  ASSERT_TRUE(UntilABoxOpens(sheet, [&] { ClickAt(sheet, 226, 183); }));
+  ASSERT_TRUE(Answer(Known(sheet), "alt+y")) << "are you certain: Yes";
+  // Pulled once the erasing shows its percentage: before the format's first write, it would end
+  // the run before there is a percentage to show.
+  ASSERT_TRUE(Readable(sheet, 200, 146, 50, 10, seconds(60))) << "the format shows no percentage";
+  ClickAt(panel_, kRemoveCardX, kPanelButtonsY);
+  const std::string box = ABoxOnTheScreen(seconds(120));
+  ASSERT_FALSE(box.empty()) << "the format ends with a message";
+  EXPECT_TRUE(Showing("Format Summary").empty()) << "the format was reported as done";
+  EXPECT_TRUE(WaitFor([&] { return RedPixels(box) > 20; }, seconds(10))) << "the message shows the error icon";
+  // Beside the main window's right half, below it, where neither the sheet nor the panel is.
+  X("xdotool windowmove " + box + " 460 600");
+  EXPECT_TRUE(Readable(sheet, 14, 146, 180, 10)) << "the step, dark pixels " << DarkPixels(sheet, 14, 146, 180, 10);
+  EXPECT_TRUE(Readable(sheet, 200, 146, 50, 10))
+      << "the percentage, dark pixels " << DarkPixels(sheet, 200, 146, 50, 10);
+  ASSERT_TRUE(PressUntilGone(box, "Return"));
+  EXPECT_TRUE(Showing("Format Summary").empty()) << "the failed format was followed by its summary";
+  EXPECT_TRUE(CloseSheet("Format"));
+}
+
+// A read that fails part of the way through holds Recovery at its prompt: the sector it reached,
+// the photographs found before it and the percentage stand readable on the page meanwhile.
+TEST_F(ScreenOnDisplay, RecoveryShowsItsSectorFoundCountAndPercentageReadably) {
+  const std::string description =
+      R"({"version":1,"readers":[{"letter":"E","card":{"kind":"cf","image":"cf.img","sectors":131072,)"
+      R"("faults":[{"op":"read","sector":100000,"times":"always"}]}}]})";
+  std::ofstream(home_ / "faulty.json") << description;
+  machine::MakeDefaultCards(machine::ParseMachineDescription(description, home_));
+  ASSERT_NO_FATAL_FAILURE(StartOn("faulty.json"));
+  ASSERT_NO_FATAL_FAILURE(RecoveryInto(0, win::WindowsPathOfHost(home_ / "found")));
+  ClickOnPage(162, 183);  // Recover
+  const std::string prompt = NewWindow(Known(), "Tarnlok V2", seconds(120));
+  ASSERT_FALSE(prompt.empty()) << "the failed read asks what to do";
+  EXPECT_TRUE(Readable(main_, kPageX + 110, kPageY + 8, 90, 10))
+      << "the sector, dark pixels " << DarkPixels(main_, kPageX + 110, kPageY + 8, 90, 10);
+  EXPECT_TRUE(Readable(main_, kPageX + 110, kPageY + 20, 90, 10))
+      << "the photographs found, dark pixels " << DarkPixels(main_, kPageX + 110, kPageY + 20, 90, 10);
+  EXPECT_TRUE(Readable(main_, kPageX + 160, kPageY + 34, 97, 10))
+      << "the percentage, dark pixels " << DarkPixels(main_, kPageX + 160, kPageY + 34, 97, 10);
+  // Abort, clicked again when a click comes while the prompt is still being mapped.
+  bool aborted = false;
+  for (int tries = 0; tries < 10 && !aborted; ++tries) {
+    ClickAt(prompt, 32, 44);
+    aborted = WaitFor([&] { return !Visible(prompt); }, seconds(1));
+  }
+  EXPECT_TRUE(aborted) << "Abort ends the run";
+}
+
+}  // namespace
