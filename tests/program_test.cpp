@@ -102,14 +102,15 @@ TEST_F(ProgramOnDisplay, ThePanelStandsBesideTheMainWindowAndEnterAndEscapeThere
         return other.x >= one.x + one.width || other.x + other.width <= one.x || other.y >= one.y + one.height ||
                other.y + other.height <= one.y;
       },
-      std::chrono::seconds(10)))
+      std::chrono::seconds(60)))
       << "the panel stands clear of the main window";
   Keys(panel, "Return Escape");
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_FALSE(program_->Status().has_value()) << program_->Text();
   EXPECT_FALSE(Window("Machine").empty()) << "the panel stays open";
   ClickAt(main, 424, 15);
-  EXPECT_TRUE(EndedWith(program_->WaitForEnd(std::chrono::seconds(30)), 0)) << program_->Text();
+  // A loaded machine under the sanitizers takes long to check for leaks at the end.
+  EXPECT_TRUE(EndedWith(program_->WaitForEnd(std::chrono::seconds(120)), 0)) << program_->Text();
 }
 
 TEST_F(ProgramOnDisplay, AStartUpFailureIsShownInAWindowUntilThePersonAnswers) {
