@@ -6,6 +6,7 @@
 #include "platform/win/host/host_free_space.h"
 #include "platform/win/system/last_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+// How much written data waits before its disk writes are started.
+constexpr ULONGLONG kWriteBackStretch = 8u << 20;
 
 bool WantsRead(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL)) != 0; }
 bool WantsWrite(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL)) != 0; }
@@ -126,27 +129,52 @@ BOOL HostFile::Write(std::span<const BYTE> data, DWORD& bytesWritten) {
   if (!canWrite_) return Fail(ERROR_ACCESS_DENIED);
   if (data.empty()) return TRUE;
   if (const auto injected = InjectedHostWriteError()) return Fail(*injected);
-  const auto sizeBefore = DescriptorSize(descriptor_);
-  if (!sizeBefore) return FALSE;
   const ULONGLONG end = position_ + data.size();
-  const ULONGLONG growth = end > *sizeBefore ? end - *sizeBefore : 0;
-  if (!ReserveHostSpace(growth)) return Fail(ERROR_DISK_FULL);
+  // Only injected free space needs to know how much the file grows: a size query per write
+  // costs a large copy dearly.
+  std::optional<ULONGLONG> sizeBefore;
+  ULONGLONG growth = 0;
+  if (InjectedHostFreeSpace()) {
+    sizeBefore = DescriptorSize(descriptor_);
+    if (!sizeBefore) return FALSE;
+    growth = end > *sizeBefore ? end - *sizeBefore : 0;
+    if (!ReserveHostSpace(growth)) return Fail(ERROR_DISK_FULL);
+  }
   while (bytesWritten < data.size()) {
     const ssize_t put =
         ::pwrite(descriptor_, data.data() + bytesWritten, data.size() - bytesWritten, static_cast<off_t>(position_));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       const DWORD error = ErrorFromErrno(errno);
-      // Only what the file really grew by stays taken from the injected free space.
-      ReleaseHostSpace(growth);
-      const ULONGLONG sizeAfter = DescriptorSize(descriptor_).value_or(*sizeBefore);
-      ReserveHostSpace(sizeAfter > *sizeBefore ? sizeAfter - *sizeBefore : 0);
+      if (sizeBefore) {
+        // Only what the file really grew by stays taken from the injected free space.
+        ReleaseHostSpace(growth);
+        const ULONGLONG sizeAfter = DescriptorSize(descriptor_).value_or(*sizeBefore);
+        ReserveHostSpace(sizeAfter > *sizeBefore ? sizeAfter - *sizeBefore : 0);
+      }
       return Fail(error);
     }
     bytesWritten += static_cast<DWORD>(put);
     position_ += static_cast<ULONGLONG>(put);
   }
+  StartWriteBack(end - data.size(), end);
   return TRUE;
+}
+
+void HostFile::StartWriteBack(ULONGLONG from, ULONGLONG to) {
+  if (pendingTo_ == pendingFrom_) {
+    pendingFrom_ = from;
+    pendingTo_ = to;
+  } else {
+    pendingFrom_ = std::min(pendingFrom_, from);
+    pendingTo_ = std::max(pendingTo_, to);
+  }
+  if (pendingTo_ - pendingFrom_ < kWriteBackStretch) return;
+  // Only a start: the data stay in the page cache either way, and a failed disk write is told
+  // by the next flush as before.
+  ::sync_file_range(descriptor_, static_cast<off_t>(pendingFrom_), static_cast<off_t>(pendingTo_ - pendingFrom_),
+                    SYNC_FILE_RANGE_WRITE);
+  pendingFrom_ = pendingTo_ = 0;
 }
 
 BOOL HostFile::Seek(LONGLONG distance, DWORD method, ULONGLONG& newPosition) {

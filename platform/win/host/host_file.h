@@ -31,12 +31,20 @@ class HostFile final : public IoObject {
   BOOL SetEnd() override;
 
  private:
+  // Starts the disk writes of what was written since the last start once it adds up to a few
+  // megabytes, as the system's lazy writer does, so that a flush at the end of a large file
+  // waits for its last stretch only.
+  void StartWriteBack(ULONGLONG from, ULONGLONG to);
+
   int descriptor_;
   FileIdentity identity_;
   ShareTicket ticket_;
   bool canRead_;
   bool canWrite_;
   ULONGLONG position_ = 0;
+  // The bytes written since the disk writes were last started: [pendingFrom_, pendingTo_).
+  ULONGLONG pendingFrom_ = 0;
+  ULONGLONG pendingTo_ = 0;
 };
 
 }  // namespace win
