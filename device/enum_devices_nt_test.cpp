@@ -94,6 +94,16 @@ TEST_F(EnumDevicesNtOnMachine, MakersUsbReadersOnXp) {
             "INQ-> CF\n");
 }
 
+// X: is the last letter a card reader can take; it is listed as any other.
+TEST_F(EnumDevicesNtOnMachine, AReaderAtTheLastLetterIsListed) {
+  Run("xp", kOsWindowsXp, R"(
+    { "maker": true, "letter": "W", "card": { "kind": "cf", "image": "nt-w.img", "sectors": 4096 } },
+    { "maker": true, "letter": "X", "card": { "kind": "cf", "image": "nt-x.img", "sectors": 4096 } })");
+  ASSERT_EQ(DeviceCount, 2);
+  EXPECT_EQ(std::string(SlotDriveLetters), "WX");
+  EXPECT_TRUE(LogHas("Drive ->X Handle created successfully\n")) << ReadLog();
+}
+
 TEST_F(EnumDevicesNtOnMachine, OtherMakersReaderWithoutKeywordsIsMmcSd) {
   Run("xp", kOsWindowsXp, R"(
     { "vendor": "Generic", "product": "Multi Reader", "letter": "E",

@@ -92,6 +92,37 @@ TEST_F(ScsiTransportNt, OlderFormNeverPassesTheNoCardRule) {
   EXPECT_EQ(reply[1], 0x04);
 }
 
+// The maker's SmartMedia reader on E: whose card will not erase block 3: the reader answers the
+// erase with CHECK CONDITION, its two reply bytes moved all the same.
+class ScsiTransportNtEraseFault : public test_support::MachineDeviceTest {
+ protected:
+  void SetUp() override {
+    Start(R"({ "version": 1, "windows": "xp", "readers": [ { "bus": "usb", "maker": true, "letter": "E",
+      "card": { "kind": "sm", "image": "scsi-erase.img", "deviceCode": 117,
+                "faults": [ { "op": "erase", "block": 3, "times": "always" } ] } } ] })",
+          kOsWindowsXp);
+    handle = OpenE();
+    ASSERT_NE(handle, win::INVALID_HANDLE_VALUE);
+  }
+  void TearDown() override {
+    OperationBusy = 0;
+    win::CloseHandle(handle);
+    MachineDeviceTest::TearDown();
+  }
+  bool Erase(win::DWORD block) {
+    std::vector<win::BYTE> reply(2, 0);
+    const VendorCdb erase = CommandFirstPageCdb(kVendorEraseBlock, block * 32, 0);
+    return ExecScsiCommand(handle, 0, 0, 0, erase.data(), 8, reply.data(), 2, kScsiDataIn);
+  }
+  win::HANDLE handle = win::INVALID_HANDLE_VALUE;
+};
+
+TEST_F(ScsiTransportNtEraseFault, ARefusedEraseFailsWhileARunWritesTheCard) {
+  OperationBusy = 1;
+  EXPECT_FALSE(Erase(3)) << "the block was not erased";
+  EXPECT_TRUE(Erase(4));
+}
+
 TEST_F(ScsiTransportNt, LargestTransferFitsExactly) {
   std::vector<win::BYTE> data(kMaxScsiTransfer, 0);
   ASSERT_TRUE(Read10(handle, data, 0, 64));
