@@ -96,6 +96,18 @@ TEST_F(ShadedBar, EmptyFullAndEmptyRangeBars) {
   EXPECT_EQ(At(60, 8), face) << "an empty range shows no bar";
 }
 
+// A range that does not start at 0: the bar shows the position's share of the range itself.
+TEST_F(ShadedBar, ARangeAboveZeroFillsByTheShareOfTheRange) {
+  Make(200, 20);
+  bar.SetRange32(100, 200);
+  bar.SetPos(150);
+  const ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE);
+  EXPECT_EQ(At(50, 10), kLight3) << "the bar's middle";
+  EXPECT_EQ(At(150, 10), face) << "beyond the half-way bar";
+  bar.SetPos(100);
+  EXPECT_EQ(At(50, 10), face) << "the range's lower end shows no bar";
+}
+
 TEST_F(ShadedBar, AVerticalBarFillsFromTheBottom) {
   Make(20, 100, ui::PBS_VERTICAL);
   bar.SetPos(25);
