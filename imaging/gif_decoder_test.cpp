@@ -146,6 +146,24 @@ TEST(GifDecoder, CodeSizeOutOfRangeLeavesTheImageUndecoded) {
   EXPECT_EQ(image->PixelIndexAt(1, 0), 0);
 }
 
+TEST(GifDecoder, ARowCutShortKeepsThePixelsDecodedBeforeTheCut) {
+  // A 4 x 2 screen with a global table of black, red, green and blue.
+  Bytes file = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 2, 0, 0x81, 0, 0};
+  file.insert(file.end(), {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+  // Code size 2; codes of 3 bits, then 4 once the table reaches 8 entries: clear, 1 2 3 1 fill the
+  // first row, 2 3 start the second and the data end there, without an end code.
+  file.insert(file.end(), {0x2C, 0, 0, 0, 0, 4, 0, 2, 0, 0, 2, 3, 0x8C, 0x16, 0x32, 0, 0x3B});
+  const auto image = test_support::DecodeBytes(file, ImageFormat::Gif);
+  ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+  EXPECT_EQ(image->PixelIndexAt(3, 1), 1);
+  // The second picture row is stored row 0: its first two pixels were decoded, the rest were not.
+  EXPECT_EQ(image->PixelIndexAt(0, 0), 2);
+  EXPECT_EQ(image->PixelIndexAt(1, 0), 3);
+  EXPECT_EQ(image->PixelColorAt(0, 0), (RgbQuad{0, 255, 0, 0}));
+  EXPECT_EQ(image->PixelColorAt(1, 0), (RgbQuad{255, 0, 0, 0}));
+  EXPECT_EQ(image->PixelIndexAt(2, 0), 0);
+}
+
 TEST(GifDecoder, DamagedFilesEndCleanly) {
   const auto path = test_support::MakeImage("damage.gif", "-colors 100 -interlace GIF");
   test_support::ExpectDamageHandled(test_support::ReadBytes(path), ImageFormat::Gif, false);

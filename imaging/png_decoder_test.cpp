@@ -87,6 +87,34 @@ TEST(PngDecoder, PaletteTransparencyAndAlpha) {
   EXPECT_EQ(image->GetPaletteEntry(image->PixelIndexAt(1, 2)) & 0xFFFFFF, 0xFF0000U);
 }
 
+TEST(PngDecoder, PaletteEntriesPastAShortTransparencyListAreOpaque) {
+  // A 4 x 1 picture of 8-bit indices 0 to 3 over a four-entry palette; tRNS gives only two alphas,
+  // so the entries it does not reach are fully opaque.
+  Bytes header(13);
+  win::WriteBe32(header, 0, 4);
+  win::WriteBe32(header, 4, 1);
+  header[8] = 8;
+  header[9] = 3;
+  const Bytes row = {0, 0, 1, 2, 3};  // filter type none, then the indices
+  Bytes packed(compressBound(static_cast<uLong>(row.size())));
+  uLongf packedSize = packed.size();
+  ASSERT_EQ(compress(packed.data(), &packedSize, row.data(), static_cast<uLong>(row.size())), Z_OK);
+  packed.resize(packedSize);
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const Bytes& chunk : {Chunk("IHDR", header), Chunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9}),
+                             Chunk("tRNS", {0, 128}), Chunk("IDAT", packed), Chunk("IEND", {})}) {
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  }
+  const auto image = test_support::DecodeBytes(file, ImageFormat::Png);
+  ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+  const std::uint32_t alphas[] = {0, 128, 255, 255};
+  for (std::int32_t x = 0; x < 4; ++x) {
+    SCOPED_TRACE(x);
+    ASSERT_EQ(image->PixelIndexAt(x, 0), x);
+    EXPECT_EQ(image->GetPaletteEntry(static_cast<std::uint32_t>(x)) >> 24, alphas[x]);
+  }
+}
+
 TEST(PngDecoder, TruncatedFailsWithReadError) {
   const auto path = test_support::MakeImage("cut.png", "-define png:color-type=2");
   Bytes file = test_support::ReadBytes(path);

@@ -69,6 +69,17 @@ TEST(TgaDecoder, IdentifierRowOrderAndRuns) {
                                     ImageFormat::Tga);
 }
 
+TEST(TgaDecoder, RightToLeftRowsAreMirrored) {
+  Bytes file = HandTga(false, false);
+  file[17] |= 0x10;  // descriptor: pixels stored from the right edge
+  const auto image = test_support::DecodeBytes(file, ImageFormat::Tga);
+  ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+  // Each row's last stored pixel is its leftmost.
+  EXPECT_EQ(image->PixelColorAt(0, 0), (RgbQuad{2, 102, 0, 0}));
+  EXPECT_EQ(image->PixelColorAt(2, 0), (RgbQuad{0, 100, 0, 0}));
+  EXPECT_EQ(image->PixelColorAt(0, 1), (RgbQuad{5, 105, 0, 0}));
+}
+
 TEST(PcxDecoder, MatchesReferenceForPlanesAndPackedPixels) {
   const struct {
     const char* name;
