@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 namespace tarnlok {
 namespace {
@@ -308,8 +309,17 @@ TEST_F(RecoveryPageTest, AnOutputFolderOnTheCardItselfIsRefusedBeforeTheCardIsRe
     StoreRecoveryChoices(choices, key);
   }
   prompter.AnswerMessageBox(ui::IDOK, "You had selected same drive for both to save and recover file(s)");
+  const auto card = test_support::TestDataHome() / "cf.img";
+  const auto ReadCard = [&card] {
+    std::vector<char> bytes(std::filesystem::file_size(card));
+    std::ifstream(card, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  };
+  const std::vector<char> before = ReadCard();
   RecoverFromEAndExpectItRefused();
   EXPECT_EQ(prompter.Unanswered(), 0U);
+  // Not even the folder was made: its directory entry would overwrite a deleted file's.
+  EXPECT_TRUE(ReadCard() == before) << "the card was written";
 }
 
 TEST_F(RecoveryPageTest, ACardVolumeAnotherProgramHoldsIsNamedAndNothingIsRead) {
