@@ -203,5 +203,12 @@ TEST_F(BackupFaults, AnImageOnTheCardsOwnDriveIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(test_support::TestDataHome() / "E.FMB"));
 }
 
+TEST_F(BackupFaults, AnImageOnTheCardsOwnDriveWrittenInLowerCaseIsRefusedToo) {
+  Start(CardMachine(""));
+  prompter.AnswerMessageBox(ui::IDOK, "You have choosen both source and destination as same drive");
+  RunBackup({.name = "e:\\card.fmb"});
+  EXPECT_EQ(prompter.Unanswered(), 0u) << "the refusal came";
+}
+
 }  // namespace
 }  // namespace tarnlok
