@@ -141,6 +141,25 @@ TEST_F(DuplicatePage, CopiesTheCardOntoTheOtherCardAfterTheSwapAndRefusesASmalle
   EXPECT_TRUE(TemporaryFiles().empty());
 }
 
+// A raw flash copy keeps the source's block layout: a SmartMedia card of another size, larger
+// as well as smaller, is refused, and the card swapped in stays as it was.
+TEST_F(DuplicatePage, ALargerSmartMediaCardIsRefusedAsAnotherMedia) {
+  Start(R"({ "version": 1, "windows": "xp", "readers": [
+    { "bus": "usb", "maker": true, "letter": "E",
+      "card": { "kind": "sm", "image": "sm16.img", "deviceCode": 115 } },
+    { "bus": "usb", "maker": true, "letter": "K",
+      "card": { "kind": "sm", "image": "sm32.img", "deviceCode": 117 } } ] })");
+  const Bytes larger = ReadHostBytes(Home("sm32.img"));
+  test_support::ActingPrompter acting(prompter);
+  acting.When("Please insert a new blank writable media", [this] { machine_->SwapCards('E', 'K'); });
+  ExpectConfirmation();
+  prompter.AnswerMessageBox(ui::IDOK, "Successfully read the source media contents.");
+  prompter.AnswerMessageBox(ui::IDCANCEL, "different type of media");
+  Duplicate();
+  EXPECT_EQ(prompter.Unanswered(), 0u);
+  EXPECT_TRUE(ReadHostBytes(Home("sm32.img")) == larger) << "the larger card was written";
+}
+
 TEST_F(DuplicatePage, WithoutAMemoryBlockItGoesThroughATemporaryFileThatIsGoneAfterwards) {
   StartMachine();
   win::SetGlobalAllocLimit(1 << 20);
