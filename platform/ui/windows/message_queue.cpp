@@ -189,10 +189,13 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
   ServeWindowsOutsideFilter(hwnd);
   const bool removing = (remove & PM_REMOVE) != 0;
   auto next = NextMessage(hwnd, filterMin, filterMax, removing);
-  if (!next) {
-    if (TheQueue().emptyPeek && TheQueue().posted.empty()) TheQueue().emptyPeek();
-    return win::FALSE;
+  if (!next && TheQueue().emptyPeek && TheQueue().posted.empty()) {
+    TheQueue().emptyPeek();
+    // What the observer posted (a click on a running page's Cancel) belongs to this same poll:
+    // the loop may not poll again before its work is done.
+    next = NextMessage(hwnd, filterMin, filterMax, removing);
   }
+  if (!next) return win::FALSE;
   if (removing) NoteKeys(*next);
   *msg = *next;
   return win::TRUE;

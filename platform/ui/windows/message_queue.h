@@ -43,7 +43,8 @@ void SetIdleHandler(IdleHandler handler);
 using PumpObserver = std::function<void()>;
 void SetPumpObserver(PumpObserver observer);
 // Called when PeekMessage finds nothing and no message waits for any window: a loop that
-// polls (a running operation's pump) has nothing to do for the moment.
+// polls (a running operation's pump) has nothing to do for the moment. A message the observer
+// posts is returned by that same PeekMessage.
 using EmptyPeekObserver = std::function<void()>;
 void SetEmptyPeekObserver(EmptyPeekObserver observer);
 // Sees every message that reaches a window procedure, sent or dispatched.

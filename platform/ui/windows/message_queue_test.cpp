@@ -198,6 +198,24 @@ TEST_F(Queue, GetMessageAsksTheIdleHandlerAndReturnsZeroForQuit) {
   SetIdleHandler(nullptr);
 }
 
+// A run's pump may not poll again before its work is done: a click that the script posts when
+// the pump finds nothing must come out of that same peek.
+TEST_F(Queue, AMessagePostedWhenAPeekFindsNothingIsReturnedByThatPeek) {
+  int emptyPeeks = 0;
+  SetEmptyPeekObserver([&] {
+    if (++emptyPeeks == 1) PostMessage(child, WM_USER + 4, 0, 0);
+  });
+  MSG first{};
+  MSG second{};
+  const BOOL found = PeekMessage(&first, top, 0, 0, PM_REMOVE);
+  const BOOL foundAgain = PeekMessage(&second, top, 0, 0, PM_REMOVE);
+  SetEmptyPeekObserver(nullptr);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(first.message, WM_USER + 4u);
+  EXPECT_FALSE(foundAgain);
+  EXPECT_EQ(emptyPeeks, 2);
+}
+
 TEST_F(Queue, TranslateMessagePostsCharactersWithShiftState) {
   PostMessage(top, WM_KEYDOWN, VK_SHIFT, 0);
   PostMessage(top, WM_KEYDOWN, 'C', 0);
