@@ -2,12 +2,12 @@
 
 #include "device/aspi_transport.h"
 #include "device/command_roads.h"
-#include "device/device_parameters_9x.h"
 #include "device/device_state.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
+#include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/scsi_layout.h"
@@ -110,7 +110,11 @@ std::optional<PlainCapacity> CapacityFromGeometry(win::HANDLE handle) {
 // Sectors of 512 bytes by the disk's geometry: the volume's handle on the NT family, vwin32 (the
 // handle given, else the run's) on Windows 9x.
 std::optional<win::DWORD> FloppyGeometrySectors(win::HANDLE handle, char letter) {
-  if (!OsKindIsNt()) return DiskSectors9x(handle != win::INVALID_HANDLE_VALUE ? handle : Vwin32Handle, letter);
+  if (!OsKindIsNt()) {
+    if (letter < 'A' || letter > 'Z') return std::nullopt;
+    return win::DosMediumSectors(handle != win::INVALID_HANDLE_VALUE ? handle : Vwin32Handle,
+                                 static_cast<win::DWORD>(letter - 'A' + 1));
+  }
   const auto disk = DiskGeometryOf(handle);
   return disk && disk->blockLength == kSectorSize ? std::optional(disk->sectors) : std::nullopt;
 }

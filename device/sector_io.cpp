@@ -1,7 +1,7 @@
 #include "device/sector_io.h"
 
 #include "device/device_state.h"
-#include "device/vwin32.h"
+#include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
@@ -37,13 +37,13 @@ int AbsoluteSectorIo9x(const SectorIoRequest& request) {
   win::WriteLe32(diskIo, 6, buffer.token());
   const win::AddressRegistration diskIoAddress(diskIo.data(), diskIo.size());
 
-  Vwin32Registers registers;
+  win::DiocRegisters registers;
   registers.ebx = diskIoAddress.token();
   registers.ecx = 0xFFFFFFFF;
   registers.eax = static_cast<win::DWORD>(CardDriveLetter - 'A');
   registers.flags = request.operation == kSectorRead ? 1 : 0;
   const win::DWORD code = request.operation == kSectorRead ? win::VWIN32_DIOC_DOS_INT25 : win::VWIN32_DIOC_DOS_INT26;
-  const win::BOOL result = SendVwin32Request(request.handle, code, registers);
+  const win::BOOL result = win::SendVwin32Request(request.handle, code, registers);
   if (UseDriveLetterIo != 0) return result ? 0 : 1;
   return result && registers.eax == 0 ? 0 : 1;
 }

@@ -5,8 +5,8 @@
 #include "device/device_state.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
-#include "device/vwin32.h"
 #include "platform/win/devices/device_io.h"
+#include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/last_error.h"
@@ -46,13 +46,13 @@ constexpr WriteTestMessage kWriteTestMessages[] = {
 
 bool LockVolume9x(win::HANDLE vwin32Handle, win::BYTE drive, win::BYTE lockLevel, win::DWORD permissions) {
   const win::DWORD ebx = (win::DWORD{lockLevel} << 8) | drive;
-  return SendDosIoctl(vwin32Handle, ebx, permissions, win::kDosLockVolume) ||
-         SendDosIoctl(vwin32Handle, ebx, permissions, win::kDosLockVolumeOlder);
+  return win::SendDosIoctl(vwin32Handle, ebx, permissions, win::kDosLockVolume) ||
+         win::SendDosIoctl(vwin32Handle, ebx, permissions, win::kDosLockVolumeOlder);
 }
 
 bool UnlockVolume9x(win::HANDLE vwin32Handle, win::BYTE drive) {
-  return SendDosIoctl(vwin32Handle, drive, 0, win::kDosUnlockVolume) ||
-         SendDosIoctl(vwin32Handle, drive, 0, win::kDosUnlockVolumeOlder);
+  return win::SendDosIoctl(vwin32Handle, drive, 0, win::kDosUnlockVolume) ||
+         win::SendDosIoctl(vwin32Handle, drive, 0, win::kDosUnlockVolumeOlder);
 }
 
 bool LockVolumeNt(win::HANDLE handle, int mode) {

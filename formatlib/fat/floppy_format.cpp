@@ -1,6 +1,5 @@
 #include "formatlib/fat/floppy_format.h"
 
-#include "formatlib/command/dos_device_parameters.h"
 #include "formatlib/command/explorer_windows.h"
 #include "formatlib/command/format_library_state.h"
 #include "formatlib/command/library_messages.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
+#include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/byte_order.h"
@@ -52,7 +52,7 @@ std::uint32_t DiskSectors(win::HANDLE device, std::uint8_t driveIndex) {
   const CardCapacity asked = ReadCardCapacity(device);
   if (asked.blockLength == kSectorBytes && asked.lastLba != 0) return asked.lastLba + 1;
   const auto sectors =
-      IsWindows9xClass(LibraryState().osKind) ? DosDiskSectors(device, driveIndex) : GeometrySectors(device);
+      IsWindows9xClass(LibraryState().osKind) ? win::DosMediumSectors(device, win::DWORD{driveIndex} + 1u) : GeometrySectors(device);
   return sectors.value_or(kFloppySectors);
 }
 
