@@ -131,6 +131,15 @@ TEST(FatVolumeGrowth, AFat12VolumeStaysFat12WithTheFatItsClustersNeed) {
   SweepGrowth(reserved, 12, 6001, 16300, 11);
 }
 
+// A FAT12 FAT whose last entry's high nibble falls in the first byte of another sector needs
+// that sector: with 4-sector clusters that is at 1,705, 2,729 and 3,753 clusters.
+TEST(FatVolumeGrowth, AFat12FatWhoseLastEntrySpillsIntoASectorGetsThatSector) {
+  const Bytes reserved = MkfsReservedArea(12, 6000, 4);
+  for (const win::DWORD clusters : {1705u, 2729u, 3753u}) {
+    SweepGrowth(reserved, 12, clusters * 4 + 20, clusters * 4 + 80, 1);
+  }
+}
+
 // One sector per cluster: FAT16 stops at 65,524 clusters (near 66,070 sectors); larger cards get
 // that largest volume.
 TEST(FatVolumeGrowth, AroundTheFat16LimitTheVolumeStopsAtItsLargestSize) {
