@@ -60,6 +60,14 @@ TEST_P(FatRecovery, DeletedFilesComeBackUnderTheirNames) {
   // The file still on the card is not a deleted one.
   EXPECT_FALSE(outputs.count("_EEP.PDF"));
   EXPECT_NE(harness.observer.log.find("End of File Copy"), std::string::npos);
+
+  // With only songs chosen, only the song comes back.
+  Harness songsOnly(std::string(fat.name) + "-songs");
+  ASSERT_EQ(songsOnly.RunOverFile(image, songsOnly.Settings(TypeBit(kMp3))).end, RunEnd::Completed);
+  const auto chosen = songsOnly.Outputs();
+  EXPECT_TRUE(chosen.count("_ONG.MP3"));
+  EXPECT_FALSE(chosen.count("_ICTURE.BMP"));
+  EXPECT_FALSE(chosen.count("vOICE-~1.WAV"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fat, FatRecovery,
