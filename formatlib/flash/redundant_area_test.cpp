@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace pradvik {
 namespace {
 
@@ -44,6 +46,23 @@ TEST_F(RedundantAreaTest, GoodAndFactoryBadBlocksAreToldApart) {
   EXPECT_EQ(ReadRedundantData(context_, 9 * 32, bad), 1);
   EXPECT_EQ(bad, 1);
   EXPECT_TRUE(IsListedBadBlock(9));
+}
+
+// A block is bad when any of its pages says so, not only its first.
+TEST_F(RedundantAreaTest, ABadMarkInALaterPagesSpareMakesTheBlockBad) {
+  constexpr std::uint32_t kBlock = 10;
+  constexpr std::uint32_t kPage = 5;
+  constexpr std::streamoff kPageWithSpare = 512 + 16;
+  {
+    std::fstream image(test_support::ImagePath("r.img"), std::ios::in | std::ios::out | std::ios::binary);
+    image.seekp((kBlock * 32 + kPage) * kPageWithSpare + 512 + 5);
+    image.put('\0');
+    ASSERT_TRUE(image.good());
+  }
+  std::uint8_t bad = 0;
+  EXPECT_EQ(ReadRedundantData(context_, kBlock * 32, bad), 1);
+  EXPECT_EQ(bad, 1);
+  EXPECT_TRUE(IsListedBadBlock(kBlock));
 }
 
 TEST_F(RedundantAreaTest, AnIgnoredFailedReadLeavesTheBlockOut) {
