@@ -1,6 +1,6 @@
 # Shared by the recovery's scripted runs; sourced after setting program (the Tarnlok binary) and
 # run (the run folder, made anew). Makes the run folder the current folder and gives fail,
-# windows_path, tarnlok and has_copy.
+# windows_path, recover_steps, tarnlok and has_copy.
 name=$(basename "$0" .sh)
 program=$(realpath "$program")
 rm -rf "$run"
@@ -10,6 +10,16 @@ cd "$run"
 fail() { echo "$name: $*" >&2; exit 1; }
 # The program's name of a host path: drive Z: is the host's root.
 windows_path() { echo "Z:${1//\//\\}"; }
+
+# The steps that recover the selected card into a host folder: the settings dialog (1038) with
+# that output folder (1115) and, when given, that name prefix (1119), its OK, then Recover (1036)
+# until the run ends.
+recover_steps() {
+  local folder=$1 prefix=${2:-}
+  printf '%s\n' "press 1038" "text 1115 $(windows_path "$folder")"
+  [ -z "$prefix" ] || echo "text 1119 $prefix"
+  printf '%s\n' "press 1" "press 1036" "wait"
+}
 
 # Runs the program on a script with a data folder and an optional machine description.
 tarnlok() {

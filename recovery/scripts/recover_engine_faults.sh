@@ -89,17 +89,9 @@ cat > recover.txt <<SCRIPT
 press 1
 device E:
 tab Recovery
-press 1038
-text 1115 $(windows_path "$out_e")
-press 1
-press 1036
-wait
+$(recover_steps "$out_e")
 device G:
-press 1038
-text 1115 $(windows_path "$out_g")
-press 1
-press 1036
-wait
+$(recover_steps "$out_g")
 quit
 SCRIPT
 tarnlok "$run/data" recover.txt "$run/machine.json"

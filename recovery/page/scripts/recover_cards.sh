@@ -50,18 +50,9 @@ cat > recover.txt <<SCRIPT
 press 1
 device E:
 tab Recovery
-press 1038
-text 1115 $(windows_path "$out_cf")
-text 1119 REC
-press 1
-press 1036
-wait
+$(recover_steps "$out_cf" REC)
 device G:
-press 1038
-text 1115 $(windows_path "$out_bare")
-press 1
-press 1036
-wait
+$(recover_steps "$out_bare")
 quit
 SCRIPT
 tarnlok "$run/data" recover.txt "$run/machine.json"
@@ -95,11 +86,7 @@ cat > smartmedia.txt <<SCRIPT
 press 1
 device F:
 tab Recovery
-press 1038
-text 1115 $(windows_path "$out_sm")
-press 1
-press 1036
-wait
+$(recover_steps "$out_sm")
 quit
 SCRIPT
 tarnlok "$run/data-default" smartmedia.txt

@@ -33,11 +33,7 @@ out="$run/out"
   echo "press 1"
   echo "device E:"
   echo "tab Recovery"
-  echo "press 1038"
-  echo "text 1115 $(windows_path "$out")"
-  echo "press 1"
-  echo "press 1036"
-  echo "wait"
+  recover_steps "$out"
   echo "rows 1199 $count"
   # Each row is scrolled into view (as the arrow keys do) and clicked there.
   for row in $(seq 0 $((count - 1))); do echo "select 1199 $row"; done

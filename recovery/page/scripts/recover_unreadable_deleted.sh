@@ -40,12 +40,7 @@ cat > recover.txt <<SCRIPT
 press 1
 device E:
 tab Recovery
-press 1038
-text 1115 $(windows_path "$out")
-text 1119 REC
-press 1
-press 1036
-wait
+$(recover_steps "$out" REC)
 quit
 SCRIPT
 tarnlok "$run/data" recover.txt "$run/machine.json"
