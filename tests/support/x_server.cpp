@@ -34,30 +34,42 @@ std::string ReadDisplayNumber(int fd) {
 
 }  // namespace
 
-// Xvfb chooses a free display itself and names it when it is ready: two tests starting at once
-// can no longer take the same number, nor start before the server listens.
+// A display number taken by the process id, and the next ones while a number is in use: a test
+// never takes the number another test has just given up. (Xvfb's own choice is the lowest free
+// number, and a server still shutting down on it removes the socket of the one that follows.)
 XServer::XServer() {
+  constexpr int kFirstDisplay = 100;
+  constexpr int kDisplays = 800;
+  constexpr int kAttempts = 40;
+  for (int attempt = 0; attempt < kAttempts && display_.empty(); ++attempt) {
+    Start(kFirstDisplay + (static_cast<int>(getpid()) + attempt) % kDisplays);
+  }
+}
+
+// Xvfb names the display on its -displayfd once it accepts connections, and ends at once when
+// the number is in use.
+void XServer::Start(int number) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
   constexpr int kDisplayFd = 3;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kDisplayFd);
-  std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(kDisplayFd), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp"};
+  std::vector<std::string> args{"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(kDisplayFd),
+                                "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
-  const std::string number = pid_ != 0 ? ReadDisplayNumber(pipeFds[0]) : std::string();
+  const std::string named = pid_ != 0 ? ReadDisplayNumber(pipeFds[0]) : std::string();
   close(pipeFds[0]);
-  if (number.empty()) {
+  if (named.empty()) {
     Stop();
     return;
   }
-  display_ = ":" + number;
+  display_ = ":" + named;
 }
 
 XServer::~XServer() { Stop(); }

@@ -20,6 +20,7 @@ class XServer {
   const std::string& Display() const { return display_; }
 
  private:
+  void Start(int number);
   void Stop();
 
   pid_t pid_ = 0;
