@@ -19,20 +19,35 @@ FileImageSource::FileImageSource(win::HANDLE file) : file_(file) {
 bool FileImageSource::Read(std::span<win::BYTE> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto chunk = static_cast<win::DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
-    win::DWORD moved = 0;
-    if (!win::ReadFile(file_, bytes.data() + done, chunk, &moved, nullptr) || moved == 0) return false;
-    done += moved;
-    position_ += moved;
+    if (aheadAt_ == ahead_.size() && !ReadAhead()) return false;
+    const std::size_t piece = std::min(bytes.size() - done, ahead_.size() - aheadAt_);
+    std::memcpy(bytes.data() + done, ahead_.data() + aheadAt_, piece);
+    aheadAt_ += piece;
+    done += piece;
+    position_ += piece;
   }
   return true;
 }
 
+bool FileImageSource::ReadAhead() {
+  constexpr win::DWORD kReadAheadBytes = 1U << 20;
+  ahead_.resize(kReadAheadBytes);
+  aheadAt_ = 0;
+  win::DWORD moved = 0;
+  if (!win::ReadFile(file_, ahead_.data(), kReadAheadBytes, &moved, nullptr)) moved = 0;
+  ahead_.resize(moved);
+  return moved != 0;
+}
+
 bool FileImageSource::Skip(win::ULONGLONG bytes) {
   if (bytes > Remaining()) return false;
-  win::LARGE_INTEGER distance{};
-  distance.QuadPart = static_cast<win::LONGLONG>(bytes);
-  if (!win::SetFilePointerEx(file_, distance, nullptr, win::FILE_CURRENT)) return false;
+  const std::size_t buffered = std::min<win::ULONGLONG>(bytes, ahead_.size() - aheadAt_);
+  aheadAt_ += buffered;
+  if (bytes > buffered) {
+    win::LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<win::LONGLONG>(bytes - buffered);
+    if (!win::SetFilePointerEx(file_, distance, nullptr, win::FILE_CURRENT)) return false;
+  }
   position_ += bytes;
   return true;
 }

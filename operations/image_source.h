@@ -6,6 +6,7 @@
 #include "platform/win/system/types.h"
 
 #include <span>
+#include <vector>
 
 namespace tarnlok {
 
@@ -20,7 +21,10 @@ class ImageSource {
   virtual win::ULONGLONG Remaining() const = 0;
 };
 
-// An open file handle from its current position (the caller keeps the handle).
+// An open file handle from its current position (the caller keeps the handle). The file is read
+// ahead in large pieces, since a run asks for one card block at a time and a read of the file
+// costs far more per call than per byte: the handle's file pointer is then past the source's
+// position, and a caller that reads the handle again sets it first.
 class FileImageSource : public ImageSource {
  public:
   explicit FileImageSource(win::HANDLE file);
@@ -29,9 +33,14 @@ class FileImageSource : public ImageSource {
   win::ULONGLONG Remaining() const override;
 
  private:
+  // Reads the next piece of the file into ahead_; false when the file gives nothing.
+  bool ReadAhead();
+
   win::HANDLE file_;
-  win::ULONGLONG position_ = 0;
+  win::ULONGLONG position_ = 0;  // of the next byte handed out
   win::ULONGLONG size_ = 0;
+  std::vector<win::BYTE> ahead_;  // read from the file; handed out from aheadAt_
+  std::size_t aheadAt_ = 0;
 };
 
 // Bytes in memory (the caller keeps them).
