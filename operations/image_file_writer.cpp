@@ -13,6 +13,7 @@ bool ImageFileWriter::Create(const std::string& path) {
   handle_ = win::CreateFileA(path.c_str(), win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS, 0, nullptr);
   if (!IsOpen()) return false;
   path_ = path;
+  gathered_.clear();
   failed_ = false;
   error_ = 0;
   return true;
@@ -24,19 +25,27 @@ void ImageFileWriter::Fail() {
 }
 
 bool ImageFileWriter::Append(std::span<const win::BYTE> bytes) {
+  constexpr std::size_t kGatherBytes = std::size_t{1} << 20;
+  if (failed_ || !IsOpen()) return false;
+  gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+  return gathered_.size() < kGatherBytes || WriteGathered();
+}
+
+bool ImageFileWriter::WriteGathered() {
   if (failed_ || !IsOpen()) return false;
   win::DWORD written = 0;
-  const auto size = static_cast<win::DWORD>(bytes.size());
-  if (!win::WriteFile(handle_, bytes.data(), size, &written, nullptr) || written != size) Fail();
+  const auto size = static_cast<win::DWORD>(gathered_.size());
+  if (size != 0 && (!win::WriteFile(handle_, gathered_.data(), size, &written, nullptr) || written != size)) Fail();
+  gathered_.clear();
   return !failed_;
 }
 
 bool ImageFileWriter::Complete(const FmbHeader& header) {
   if (!IsOpen()) return false;
-  if (!failed_ && !win::FlushFileBuffers(handle_)) Fail();
+  if (WriteGathered() && !win::FlushFileBuffers(handle_)) Fail();
   if (!failed_ && win::SetFilePointer(handle_, 0, nullptr, win::FILE_BEGIN) != 0) Fail();
   if (!failed_) Append(WriteFmbHeader(header));
-  if (!failed_ && !win::FlushFileBuffers(handle_)) Fail();
+  if (WriteGathered() && !win::FlushFileBuffers(handle_)) Fail();
   if (failed_) {
     Discard();
     return false;
@@ -51,6 +60,7 @@ bool ImageFileWriter::Complete(const FmbHeader& header) {
 }
 
 void ImageFileWriter::Discard() {
+  gathered_.clear();
   if (!IsOpen()) return;
   win::CloseHandle(handle_);
   handle_ = win::INVALID_HANDLE_VALUE;
