@@ -37,8 +37,8 @@ class FileImageSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto path = test_support::TestDataHome() / "image-source.bin";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file_.data()),
-                                                static_cast<std::streamsize>(file_.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file_.data()), static_cast<std::streamsize>(file_.size()));
     handle_ = OpenHostFile(path);
     ASSERT_NE(handle_, win::INVALID_HANDLE_VALUE);
     win::LARGE_INTEGER header{};

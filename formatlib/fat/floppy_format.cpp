@@ -51,8 +51,9 @@ std::optional<std::uint32_t> GeometrySectors(win::HANDLE device) {
 std::uint32_t DiskSectors(win::HANDLE device, std::uint8_t driveIndex) {
   const CardCapacity asked = ReadCardCapacity(device);
   if (asked.blockLength == kSectorBytes && asked.lastLba != 0) return asked.lastLba + 1;
-  const auto sectors =
-      IsWindows9xClass(LibraryState().osKind) ? win::DosMediumSectors(device, win::DWORD{driveIndex} + 1u) : GeometrySectors(device);
+  const auto sectors = IsWindows9xClass(LibraryState().osKind)
+                           ? win::DosMediumSectors(device, win::DWORD{driveIndex} + 1u)
+                           : GeometrySectors(device);
   return sectors.value_or(kFloppySectors);
 }
 

@@ -55,8 +55,11 @@ void XServer::Start(int number) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kDisplayFd);
-  std::vector<std::string> args{"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(kDisplayFd),
-                                "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+  std::vector<std::string> args{"Xvfb",        ":" + std::to_string(number),
+                                "-displayfd",  std::to_string(kDisplayFd),
+                                "-screen",     "0",
+                                "1024x768x24", "-nolisten",
+                                "tcp"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
