@@ -574,6 +574,18 @@ TEST_F(OwnerMenu, CheckMarkImagesReplaceTheTickInBothLooks) {
     expected.Text("Ctrl+C", 31, kBlack, 0x26, 16);
     EXPECT_EQ(Difference(actual, expected), "") << "XP: image 0 at the image offsets over the bar";
   }
+  {
+    Row actual, expected;
+    Draw(edit, copy, ui::ODS_CHECKED | ui::ODS_SELECTED, actual);
+    // The light selection framed in the highlight, the cell (1, 1) to (22, 18) in the bar colour.
+    expected.Fill(0, 0, kWidth, kHeight, kHighlight);
+    expected.Fill(1, 1, kWidth - 1, kHeight - 1, ui::RGB(181, 189, 210));
+    expected.Fill(1, 1, 22, 18, kFace);
+    expected.Square(4, 2, kYellow);
+    expected.Text(text.substr(0, text.find('\t')), 31, kBlack);
+    expected.Text("Ctrl+C", 31, kBlack, 0x26, 16);
+    EXPECT_EQ(Difference(actual, expected), "") << "XP, selected: image 1 over the bar colour";
+  }
 }
 
 // The command's button in the toolbar resource picks its image out of the strip.
