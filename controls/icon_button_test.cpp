@@ -5,6 +5,7 @@
 #include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/gdi/draw_state.h"
 #include "platform/ui/gdi/gdi.h"
+#include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
@@ -78,6 +79,30 @@ ui::HICON SolidIcon(ui::COLORREF colour) {
   ui::DeleteObject(info.hbmMask);
   return icon;
 }
+
+// Two sound files in a folder of their own, and the names of those played while the object
+// lives.
+struct Sounds {
+  explicit Sounds(const char* name) : folder(std::filesystem::path(testing::TempDir()) / name) {
+    std::filesystem::create_directories(folder);
+    for (const std::string& file : {enter, click}) std::ofstream(file) << "RIFF";
+    win::SetShellLauncher([this](const win::ShellLaunch& launch) {
+      if (launch.kind == win::ShellLaunch::Kind::Sound)
+        played.push_back(std::filesystem::path(launch.target).filename());
+      return true;
+    });
+  }
+  ~Sounds() {
+    win::SetShellLauncher({});
+    std::filesystem::remove_all(folder);
+  }
+  Sounds(const Sounds&) = delete;
+  Sounds& operator=(const Sounds&) = delete;
+  const std::filesystem::path folder;
+  const std::string enter = (folder / "enter.wav").string();
+  const std::string click = (folder / "click.wav").string();
+  std::vector<std::string> played;
+};
 
 class IconButton : public ::testing::Test {
  protected:
@@ -329,16 +354,10 @@ TEST_F(IconButton, ItsOwnCursorShowsOverItAndNoneLeavesTheDefault) {
 }
 
 TEST_F(IconButton, TheEnterSoundPlaysOnceAHoverBeginsAndTheClickSoundOnAClick) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "icon_button_sounds";
-  std::filesystem::create_directories(folder);
-  const std::string enter = (folder / "enter.wav").string();
-  const std::string click = (folder / "click.wav").string();
-  for (const std::string& file : {enter, click}) std::ofstream(file) << "RIFF";
-  std::vector<std::string> played;
-  win::SetShellLauncher([&](const win::ShellLaunch& launch) {
-    if (launch.kind == win::ShellLaunch::Kind::Sound) played.push_back(std::filesystem::path(launch.target).filename());
-    return true;
-  });
+  Sounds sounds("icon_button_sounds");
+  const std::string& enter = sounds.enter;
+  const std::string& click = sounds.click;
+  const std::vector<std::string>& played = sounds.played;
   CIconButton& button = dialog.second;
   Hover(button);
   button.SendMessage(ui::WM_MOUSELEAVE);
@@ -354,8 +373,40 @@ TEST_F(IconButton, TheEnterSoundPlaysOnceAHoverBeginsAndTheClickSoundOnAClick) {
   button.SetSound(nullptr, nullptr, win::TRUE);
   button.SendMessage(ui::BM_CLICK);
   EXPECT_EQ(played.size(), 2u) << "a silenced slot plays nothing";
-  win::SetShellLauncher({});
-  std::filesystem::remove_all(folder);
+}
+
+// As a person meets them: the mouse moved onto the button shows its cursor and plays the enter
+// sound, a click plays the click sound, and the mouse moved off gives the arrow back.
+TEST_F(IconButton, APersonsMouseMeetsItsCursorAndItsSounds) {
+  Sounds sounds("icon_button_mouse");
+  CIconButton& button = dialog.second;
+  const ui::HCURSOR hand = ui::LoadCursorA(nullptr, ui::IDC_HAND);
+  const ui::HCURSOR arrow = ui::LoadCursorA(nullptr, ui::IDC_ARROW);
+  button.SetButtonCursor(hand);
+  button.SetSound(sounds.enter.c_str(), nullptr, win::FALSE);
+  button.SetSound(sounds.click.c_str(), nullptr, win::TRUE);
+  ui::RECT place{};
+  button.GetWindowRect(&place);
+  ui::POINT onButton{place.left + 5, place.top + 5};
+  ui::ScreenToClient(dialog.m_hWnd, &onButton);
+  ui::TestDriver driver([](const std::string& what) { ADD_FAILURE() << what; });
+  const auto pump = [] {
+    ui::MSG msg;
+    while (ui::PeekMessage(&msg, nullptr, 0, 0, ui::PM_REMOVE)) ui::DispatchMessage(&msg);
+  };
+
+  ui::SetCursor(arrow);
+  ASSERT_TRUE(driver.Mouse(dialog.m_hWnd, ui::WM_MOUSEMOVE, onButton));
+  pump();
+  EXPECT_EQ(ui::SetCursor(arrow), hand) << "the button's own cursor over it";
+  EXPECT_EQ(sounds.played, std::vector<std::string>{"enter.wav"});
+  ASSERT_TRUE(driver.Click(dialog.m_hWnd, 1166));
+  pump();
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"enter.wav", "click.wav"}));
+  ui::SetCursor(hand);
+  ASSERT_TRUE(driver.Mouse(dialog.m_hWnd, ui::WM_MOUSEMOVE, ui::POINT{1, 1}));
+  pump();
+  EXPECT_EQ(ui::SetCursor(arrow), arrow) << "off the button, the arrow";
 }
 
 // The transparent look copies what the parent shows under the button once and keeps it until

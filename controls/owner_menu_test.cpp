@@ -574,6 +574,18 @@ TEST_F(OwnerMenu, CheckMarkImagesReplaceTheTickInBothLooks) {
     expected.Text("Ctrl+C", 31, kBlack, 0x26, 16);
     EXPECT_EQ(Difference(actual, expected), "") << "XP: image 0 at the image offsets over the bar";
   }
+  {
+    Row actual, expected;
+    Draw(edit, copy, ui::ODS_CHECKED | ui::ODS_SELECTED, actual);
+    // The light selection framed in the highlight, the cell (1, 1) to (22, 18) in the bar colour.
+    expected.Fill(0, 0, kWidth, kHeight, kHighlight);
+    expected.Fill(1, 1, kWidth - 1, kHeight - 1, ui::RGB(181, 189, 210));
+    expected.Fill(1, 1, 22, 18, kFace);
+    expected.Square(4, 2, kYellow);
+    expected.Text(text.substr(0, text.find('\t')), 31, kBlack);
+    expected.Text("Ctrl+C", 31, kBlack, 0x26, 16);
+    EXPECT_EQ(Difference(actual, expected), "") << "XP, selected: image 1 over the bar colour";
+  }
 }
 
 // The command's button in the toolbar resource picks its image out of the strip.
@@ -756,6 +768,58 @@ TEST_F(OwnerMenu, SixteenColourBitmapsTakeTheSystemColours) {
   list.Draw(row.dc, 0, ui::POINT{0, 0}, ui::ILD_TRANSPARENT);
   EXPECT_EQ(row.dc.GetPixel(0, 0), kWhite) << "the mapped background is masked";
   EXPECT_EQ(row.dc.GetPixel(6, 6), ui::RGB(255, 0, 0));
+}
+
+// Images from each source the menu takes them from, in both looks: a checked item draws its
+// image over the light check cell, where the image's own background must not show.
+TEST_F(OwnerMenu, ImagesOfEachSourceAreMaskedAndDrawnInBothLooks) {
+  constexpr ui::COLORREF kRed = ui::RGB(255, 0, 0);
+  for (const auto version : {win::WindowsVersion::Win2000, win::WindowsVersion::Xp}) {
+    UseWindows(version);
+    const bool xp = version == win::WindowsVersion::Xp;
+    COwnerMenu images;
+    images.CreatePopupMenu();
+    const win::UINT first = xp ? 950 : 940;
+    // Adds image 0 of what the menu makes of id as the command's image and an item for it.
+    const auto add = [&images](std::uintptr_t id, win::UINT command, const wchar_t* text) {
+      ui::CImageList list;
+      list.Create(16, 15, ui::ILC_MASK | ui::ILC_COLOR32, 1, 1);
+      EXPECT_EQ(images.AddBitmapToImageList(list, id), 1);
+      EXPECT_GE(COwnerMenu::AddToSharedImageList(list, 0, command), 0);
+      EXPECT_TRUE(images.AppendOwnerDrawnItem(text, 0, command, -1));
+    };
+    ASSERT_TRUE(images.AppendOwnerDrawnItem(L"&Yellow", 0, 908, static_cast<int>(kStrip)));
+    add(913, first, L"&Sixteen colours");
+    images.SetBitmapBackground(ui::RGB(192, 192, 192));
+    add(912, first + 1, L"&Own background");
+    images.UnsetBitmapBackground();
+    ui::CImageList source;
+    source.Create(16, 15, ui::ILC_MASK | ui::ILC_COLOR32, 2, 1);
+    const ui::HBITMAP strip = ui::LoadBitmapA(nullptr, kStrip);
+    source.Add(strip, kFace);
+    ui::DeleteObject(strip);
+    const ui::HICON icon = ui::ImageList_GetIcon(source, 0, 0);
+    images.SetDynamicIcons(win::TRUE);
+    add(reinterpret_cast<std::uintptr_t>(icon), first + 2, L"&Icon");
+    images.SetDynamicIcons(win::FALSE);
+    ui::DestroyIcon(icon);
+
+    // Classic: the image at (left + 2, top + dy + 2) over the face blended by 0.6; XP: one pixel
+    // up and left of the offsets (4, 2) over the highlight blended by 0.85.
+    const ui::POINT origin = xp ? ui::POINT{3, 1} : ui::POINT{2, 2};
+    const ui::COLORREF cell = xp ? ui::RGB(218, 222, 232) : ui::RGB(237, 236, 233);
+    const ui::COLORREF inside[] = {kYellow, kRed, kRed, kGreen};
+    const auto& items = images.Items();
+    ASSERT_EQ(items.size(), 4u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(items[i]->GetText() + (xp ? ", XP" : ", classic"));
+      Row row;
+      Draw(images, *items[i], ui::ODS_CHECKED, row);
+      EXPECT_EQ(row.dc.GetPixel(origin.x + 6, origin.y + 6), inside[i]) << "the image's own colour";
+      EXPECT_EQ(row.dc.GetPixel(origin.x + 1, origin.y + 1), cell) << "its background masked out";
+      EXPECT_EQ(row.dc.GetPixel(origin.x + 14, origin.y + 2), cell);
+    }
+  }
 }
 
 }  // namespace

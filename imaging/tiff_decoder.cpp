@@ -147,6 +147,11 @@ void TiffDecoder::DecodePage(TIFF* tiff) {
   }
   if (rgba && ThroughSamples(tiff, tags)) {
     ReadSamples(tiff, tags);
+    // Stood up as the RGBA reader stands the other colour pages: flipped and mirrored, with
+    // orientations 5 to 8 taken as 1 to 4, never turned.
+    if (tags.orientation >= ORIENTATION_TOPLEFT && tags.orientation <= ORIENTATION_LEFTBOT) {
+      Orient(static_cast<std::uint16_t>((tags.orientation - 1) % 4 + 1));
+    }
   } else if (rgba) {
     const bool withAlpha = tags.samplesPerPixel == 4;
     ReadRgba(tiff, withAlpha);

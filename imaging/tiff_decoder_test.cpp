@@ -221,6 +221,36 @@ TEST(TiffDecoder, GreyPagesStandAsTheirOrientationSays) {
   }
 }
 
+// Pages read as their samples stand as the RGBA reader stands the other colour pages: flipped
+// and mirrored as their orientation says, without the quarter turn of orientations 5 to 8.
+TEST(TiffDecoder, SamplePagesStandAsTheirOrientationSays) {
+  const struct {
+    const char* name;
+    const char* options;
+    int tolerance;
+  } kinds[] = {
+      {"unassociated", "-alpha set -channel A -fx '0.5+i/w/2' +channel -define tiff:alpha=unassociated -depth 8", 0},
+      {"cmyk16", "-colorspace CMYK -depth 16", 1},
+      // Through the RGBA reader, which the others follow.
+      {"cmyk8", "-colorspace CMYK -depth 8", 1},
+  };
+  for (const auto& kind : kinds) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      const std::string name = std::string(kind.name) + "_o" + std::to_string(orientation);
+      SCOPED_TRACE(name);
+      const auto page = test_support::MakeImage(name + ".tif", kind.options, "7x5");
+      test_support::Run("tiffset -s 274 " + std::to_string(orientation) + " '" + page.string() + "'");
+      const auto image = test_support::DecodeBytes(test_support::ReadBytes(page), ImageFormat::Tiff);
+      ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+      const auto standing = test_support::MakeImage(name + "_standing.tif", kind.options, "7x5");
+      test_support::Run("tiffset -s 274 " + std::to_string((orientation - 1) % 4 + 1) + " '" + standing.string() + "'");
+      const auto upright = test_support::Scratch(name + "_upright.png");
+      test_support::Run("convert '" + standing.string() + "' -auto-orient '" + upright.string() + "'");
+      test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(upright), kind.tolerance);
+    }
+  }
+}
+
 TEST(TiffDecoder, DamagedFilesEndCleanly) {
   EXPECT_STREQ(test_support::DecodeBytes({'I', 'I'}, ImageFormat::Tiff)->LastError(),
                "Error encountered while opening TIFF file");

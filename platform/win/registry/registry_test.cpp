@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -326,6 +327,28 @@ TEST_F(Registry, ADamagedFileKeepsItsReadableValuesAndACopy) {
   copied << copy.rdbuf();
   EXPECT_EQ(copied.str(), damaged);
   RegCloseKey(key);
+}
+
+// A key whose name holds a backslash (%5c in the file) stays one key when the program saves the
+// file and starts again, and again.
+TEST_F(Registry, AKeyNameWithABackslashStaysOneKeyAcrossSavesAndRestarts) {
+  std::ofstream(DataFolder() / "registry") << "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Split%5cName]\n"
+                                              "\"kept\"=dword:00000007\n";
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    RestartRegistry();
+    HKEY software = Open(HKEY_CURRENT_USER, "Software", KEY_ALL_ACCESS);
+    const auto names = SubKeys(software);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Split\\Name"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Split"), names.end());
+    // A value written beside it saves the whole tree.
+    EXPECT_EQ(SetString(software, "run", std::to_string(run).c_str()), Code(ERROR_SUCCESS));
+    EXPECT_EQ(RegFlushKey(software), Code(ERROR_SUCCESS));
+    RegCloseKey(software);
+  }
+  EXPECT_NE(RegistryFileText().find("[HKEY_CURRENT_USER\\Software\\Split%5cName]\n\"kept\"=dword:00000007"),
+            std::string::npos)
+      << RegistryFileText();
 }
 
 // A machine with one USB reader, as the simulated machine describes it.
