@@ -1,7 +1,8 @@
 #!/bin/bash
 # Judges a card image that the program formatted: one partition in the master boot record that
 # lies on the card and holds an empty FAT volume of its own size (FAT32 covering the card, or a
-# FAT12/16 volume); mtools makes a folder, writes a file into it and reads the same bytes back,
+# FAT12/16 volume), or a disk without a partition table (floppy, LS-120) whose FAT12/16 volume
+# covers the whole disk; mtools makes a folder, writes a file into it and reads the same bytes back,
 # and fsck.fat -n then accepts the volume.
 # Usage: check_fat_card.sh <card image> [<sectors per cluster>]
 set -euo pipefail
@@ -20,11 +21,16 @@ with open(sys.argv[1], "rb") as card:
     mbr = card.read(512)
     if mbr[510:512] != b"\x55\xaa":
         sys.exit("no master boot record signature")
-    kind, start, count = mbr[450], *struct.unpack_from("<II", mbr, 454)
+    card.seek(0, 2)
+    sectors = card.tell() // 512
+    print("cardSectors", sectors)
+    # A boot sector at sector 0 (a jump, 512 bytes per sector): the disk is the volume.
+    if mbr[0] in (0xEB, 0xE9) and struct.unpack_from("<H", mbr, 11)[0] == 512:
+        kind, start, count = "none", 0, sectors
+    else:
+        kind, start, count = mbr[450], *struct.unpack_from("<II", mbr, 454)
     card.seek(start * 512)
     boot = card.read(512)
-    card.seek(0, 2)
-    print("cardSectors", card.tell() // 512)
 print("kind", kind)
 print("start", start)
 print("count", count)
@@ -54,7 +60,7 @@ fat32() {
 }
 # FAT12 and FAT16: the total in whichever field the size needs.
 fat16() {
-  case ${field[kind]} in 1 | 4 | 6 | 14) ;; *) fail "partition type ${field[kind]} is no FAT12/16 type" ;; esac
+  case ${field[kind]} in 1 | 4 | 6 | 14 | none) ;; *) fail "partition type ${field[kind]} is no FAT12/16 type" ;; esac
   [ "${field[bytesPerSector]}" = 512 ] || fail "${field[bytesPerSector]} bytes per sector"
   [ $((field[start] + field[count])) -le "${field[cardSectors]}" ] || fail "the partition runs past the card's end"
   local total=${field[total16]}
