@@ -2,8 +2,8 @@
 # End to end through the real program (TARNLOK_SCRIPT) on cards made here, for what the engine
 # must get right at the edges: a boot sector claiming 0xFFFFFFFF sectors, deleted short names
 # beside a volume label and another file's long name, a picture in the volume's last data
-# cluster, MIDI and QuickTime files that end in a sector's last bytes, and photographs behind a
-# camera file whose end never comes. Each file is compared byte for byte with its original.
+# cluster, MIDI and QuickTime files that end in a sector's last bytes, and photographs behind
+# camera files whose end never comes. Each file is compared byte for byte with its original.
 # Usage: recover_engine_faults.sh <Tarnlok> <run folder>
 set -euo pipefail
 program=$1
@@ -20,6 +20,9 @@ d = open("photo7.jpg", "rb").read()
 n = int.from_bytes(d[4:6], "big")
 open("bare.jpg", "wb").write(d[:2] + d[4 + n:])
 open("exif.jpg", "wb").write(d[:2] + d[4 + n:])
+d = open("photo2.jpg", "rb").read()
+n = int.from_bytes(d[4:6], "big")
+open("bare2.jpg", "wb").write(d[:2] + d[4 + n:])
 PY
 exiftool -q -overwrite_original -Make=Kestro exif.jpg
 convert -size 8x8 xc:orange BMP3:tiny.bmp
@@ -50,7 +53,8 @@ PY
 
 # Card G: no boot sector; files at chosen sectors. A MIDI file of 1020 bytes and a QuickTime
 # file of 1024 bytes, each followed at once by a photograph; a Canon file cut short, then a JFIF
-# and an Exif photograph.
+# and an Exif photograph; a Sigma file cut short, then a bare photograph. Every type is chosen,
+# so that the Sigma file is opened too.
 python3 - <<'PY'
 import struct
 def filler(n, seed):
@@ -64,6 +68,7 @@ midi = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96)
 midi += b"MTrk" + struct.pack(">I", 1020 - 22) + filler(1020 - 22, 1)
 mov = struct.pack(">I", 1024) + b"mdat" + filler(1024 - 8, 2)
 crw = b"II" + struct.pack("<I", 26) + b"HEAPCCDR" + filler(3000, 3)
+x3f = b"FOVb" + filler(1500, 4)
 open("song.mid", "wb").write(midi)
 open("clip.mov", "wb").write(mov)
 card = bytearray(2048 * 512)
@@ -73,6 +78,7 @@ put(100, midi); put(102, open("photo5.jpg", "rb").read())
 put(200, mov); put(202, open("photo6.jpg", "rb").read())
 put(300, crw); put(310, open("photo8.jpg", "rb").read()); put(600, open("exif.jpg", "rb").read())
 put(900, open("bare.jpg", "rb").read())
+put(1200, x3f); put(1210, open("bare2.jpg", "rb").read())
 open("bare.img", "wb").write(card)
 PY
 
@@ -91,7 +97,12 @@ device E:
 tab Recovery
 $(recover_steps "$out_e")
 device G:
-$(recover_steps "$out_g")
+press 1038
+text 1115 $(windows_path "$out_g")
+press 3
+press 1
+press 1036
+wait
 quit
 SCRIPT
 tarnlok "$run/data" recover.txt "$run/machine.json"
@@ -102,7 +113,7 @@ cmp -s photo3.jpg "$out_e/_MG_0003.JPG" || fail "IMG_0003.JPG did not come back 
 cmp -s photo4.jpg "$out_e/hOLIDA~1.JPG" || fail "holiday-photo.jpg did not come back as hOLIDA~1.JPG"
 has_copy tiny.bmp "$out_e" || fail "the picture in the last data cluster was not found"
 # Card G: every file whole.
-for original in song.mid clip.mov photo5.jpg photo6.jpg photo8.jpg exif.jpg bare.jpg; do
+for original in song.mid clip.mov photo5.jpg photo6.jpg photo8.jpg exif.jpg bare.jpg bare2.jpg; do
   has_copy "$original" "$out_g" || fail "$original was not recovered from the card without a boot sector"
 done
 echo "recover_engine_faults: all held"
