@@ -230,6 +230,15 @@ class ScreenOnDisplay : public OperationsOnDisplay {
     std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d", &left, &right, &top);
     return {client.x - left, client.y - top};
   }
+  // The window the desktop keeps this one above (its owner), in xdotool's decimal form; empty
+  // when it has none.
+  std::string OwnerOf(const std::string& window) const {
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x600008"
+    const std::string owner = Property(window, "WM_TRANSIENT_FOR");
+    const auto hash = owner.find('#');
+    if (hash == std::string::npos) return {};
+    return std::to_string(std::stoul(owner.substr(hash + 1), nullptr, 16));
+  }
   // Position of the window among the managed windows, from the bottom; -1 when not managed.
   int StackingIndex(const std::string& window) const {
     // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600008"

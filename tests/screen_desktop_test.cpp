@@ -83,6 +83,11 @@ TEST_F(ScreenOnDisplay, WindowsShowTheirCaptionSheetsKeepTheirSizeAndBoxesStayIn
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(WaitFor(listed, seconds(10))) << X("xprop -root _NET_CLIENT_LIST_STACKING");
   EXPECT_GT(StackingIndex(box), StackingIndex(main_)) << "the box stays above the main window";
+  // The box belongs to the sheet in front, not to the main window: it stays above the sheet too.
+  EXPECT_EQ(OwnerOf(box), sheet) << Property(box, "WM_TRANSIENT_FOR");
+  ClickAt(sheet, 200, 60);  // a bare spot of the page
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(StackingIndex(box), StackingIndex(sheet)) << "the box stays above the sheet that opened it";
   EXPECT_TRUE(Answer(Known(sheet), "Return"));
 }
 
