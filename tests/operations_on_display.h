@@ -175,6 +175,28 @@ class ScreenOnDisplay : public OperationsOnDisplay {
                " +repage -colorspace Gray -threshold 30% -format '%[fx:int(w*h*(1-mean)+0.5)]' info:");
     return count.empty() ? -1 : std::stoi(count);
   }
+  // The pixels of a rectangle of a window (in pixels) as the screen shows them, a row a string:
+  // '#' where darker than the page's greys (the shadow grey of a control's edge included), '.'
+  // elsewhere.
+  std::vector<std::string> DarkMap(const std::string& window, int x, int y, int width, int height) const {
+    const auto shot = home_ / "map.png";
+    X("import -window " + window + " " + Quoted(shot));
+    std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
+    const std::string crop =
+        std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
+    // "3,5: (0)  #000000  gray(0)", a line a pixel.
+    std::istringstream pixels(
+        Output("convert " + Quoted(shot) + " -crop " + crop + " +repage -colorspace Gray -threshold 60% txt:-"));
+    for (std::string line; std::getline(pixels, line);) {
+      int column = 0, row = 0;
+      if (std::sscanf(line.c_str(), "%d,%d:", &column, &row) != 2 || line.find("#000000") == std::string::npos)
+        continue;
+      if (row >= 0 && row < height && column >= 0 && column < width) {
+        rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = '#';
+      }
+    }
+    return rows;
+  }
   // Whether text stands out of the field at that rectangle of the window (in its dialog units)
   // within the time given: black text on a grey field, not grey on grey.
   bool Readable(const std::string& window, int x, int y, int width, int height,
@@ -229,6 +251,15 @@ class ScreenOnDisplay : public OperationsOnDisplay {
     const std::string extents = Property(window, "_NET_FRAME_EXTENTS");
     std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d", &left, &right, &top);
     return {client.x - left, client.y - top};
+  }
+  // The window the desktop keeps this one above (its owner), in xdotool's decimal form; empty
+  // when it has none.
+  std::string OwnerOf(const std::string& window) const {
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x600008"
+    const std::string owner = Property(window, "WM_TRANSIENT_FOR");
+    const auto hash = owner.find('#');
+    if (hash == std::string::npos) return {};
+    return std::to_string(std::stoul(owner.substr(hash + 1), nullptr, 16));
   }
   // Position of the window among the managed windows, from the bottom; -1 when not managed.
   int StackingIndex(const std::string& window) const {

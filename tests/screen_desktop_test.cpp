@@ -1,6 +1,7 @@
 // What a person sees of the program's windows on the desktop: the values its pages show stand
 // readable on their fields, the machine's panel answers during runs and while dialogs wait, and,
-// on a managed desktop, captions are on the screen, frames fixed and boxes above their owners.
+// on a managed desktop, captions are on the screen, frames fixed and boxes above their owners;
+// radio buttons are drawn round.
 #include "platform/machine/description/default_cards.h"
 #include "platform/machine/description/machine_description.h"
 #include "platform/win/files/paths.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +85,11 @@ TEST_F(ScreenOnDisplay, WindowsShowTheirCaptionSheetsKeepTheirSizeAndBoxesStayIn
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(WaitFor(listed, seconds(10))) << X("xprop -root _NET_CLIENT_LIST_STACKING");
   EXPECT_GT(StackingIndex(box), StackingIndex(main_)) << "the box stays above the main window";
+  // The box belongs to the sheet in front, not to the main window: it stays above the sheet too.
+  EXPECT_EQ(OwnerOf(box), sheet) << Property(box, "WM_TRANSIENT_FOR");
+  ClickAt(sheet, 200, 60);  // a bare spot of the page
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(StackingIndex(box), StackingIndex(sheet)) << "the box stays above the sheet that opened it";
   EXPECT_TRUE(Answer(Known(sheet), "Return"));
 }
 
@@ -156,6 +163,70 @@ TEST_F(ScreenOnDisplay, AFormatFailsWhenTheCardIsPulledAndShowsItsStepAndPercent
       << "the percentage, dark pixels " << DarkPixels(sheet, 200, 146, 50, 10);
   ASSERT_TRUE(PressUntilGone(box, "Return"));
   EXPECT_TRUE(Showing("Format Summary").empty()) << "the failed format was followed by its summary";
+  EXPECT_TRUE(CloseSheet("Format"));
+}
+
+// The box of a radio button or check box on the screen: the dark pixels of the 13-pixel box at the
+// left of a control (in dialog units) and where they start and end.
+struct DrawnBox {
+  std::vector<std::string> rows;
+  int top = -1, bottom = -1, left = -1, right = -1;
+  bool Dark(int row, int column) const {
+    return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '#';
+  }
+  bool Round() const {
+    const int middleRow = (top + bottom) / 2, middleColumn = (left + right) / 2;
+    const bool cornersBare = !Dark(top, left) && !Dark(top, right) && !Dark(bottom, left) && !Dark(bottom, right);
+    const bool sidesDrawn =
+        Dark(top, middleColumn) && Dark(bottom, middleColumn) && Dark(middleRow, left) && Dark(middleRow, right);
+    return cornersBare && sidesDrawn;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawnBox& box) {
+  for (const auto& row : box.rows) out << '\n' << row;
+  return out;
+}
+
+class ButtonsOnDisplay : public ScreenOnDisplay {
+ protected:
+  DrawnBox BoxOf(const std::string& window, int x, int y, int height) const {
+    constexpr int kBox = 13, kMargin = 2;
+    DrawnBox box;
+    box.rows = DarkMap(window, ui::DialogUnitsToPixelsX(x) - kMargin, ui::DialogUnitsToPixelsY(y) - kMargin,
+                       kBox + 2 * kMargin, ui::DialogUnitsToPixelsY(height) + 2 * kMargin);
+    for (int row = 0; row < static_cast<int>(box.rows.size()); ++row) {
+      for (int column = 0; column < kBox + 2 * kMargin; ++column) {
+        if (!box.Dark(row, column)) continue;
+        if (box.top < 0) box.top = row;
+        box.bottom = row;
+        box.left = box.left < 0 ? column : std::min(box.left, column);
+        box.right = std::max(box.right, column);
+      }
+    }
+    return box;
+  }
+};
+
+// The Format page's Quick radio button is round on the screen; its "Display summary" check box,
+// checked, is square.
+TEST_F(ButtonsOnDisplay, RadioButtonsAreRoundAndCheckBoxesSquare) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(""));
+  const std::string sheet = OpenTool(kCompactFlashRow, "Format", "alt+f");
+  ASSERT_FALSE(sheet.empty()) << program_->Text();
+  DrawnBox radio;
+  const auto drawn = [&] {
+    radio = BoxOf(sheet, 14, 40, 10);
+    return radio.top >= 0 && radio.bottom - radio.top >= 10;
+  };
+  ASSERT_TRUE(WaitFor(drawn, seconds(10))) << "the radio button's box:" << radio;
+  EXPECT_EQ(radio.bottom - radio.top, 12) << radio;
+  EXPECT_EQ(radio.right - radio.left, 12) << radio;
+  EXPECT_TRUE(radio.Round()) << "the radio button:" << radio;
+  const DrawnBox check = BoxOf(sheet, 14, 76, 10);
+  ASSERT_GE(check.top, 0) << check;
+  EXPECT_TRUE(check.Dark(check.top, check.left)) << "the check box's edge reaches its corner:" << check;
+  EXPECT_FALSE(check.Round()) << check;
   EXPECT_TRUE(CloseSheet("Format"));
 }
 
