@@ -162,17 +162,28 @@ class ScreenOnDisplay : public OperationsOnDisplay {
   // Dark pixels enough for a value of a few characters.
   static constexpr int kReadablePixels = 10;
 
-  // Pixels darker than the page's greys (text drawn in black) inside a rectangle of a window,
-  // given in its dialog units, as the screen shows it.
-  int DarkPixels(const std::string& window, int x, int y, int width, int height) const {
+  // A picture of a rectangle of a window, given in its dialog units, as the screen shows it.
+  std::filesystem::path Shot(const std::string& window, int x, int y, int width, int height) const {
     const auto shot = home_ / "shot.png";
     X("import -window " + window + " " + Quoted(shot));
     const std::string crop =
         std::to_string(ui::DialogUnitsToPixelsX(width)) + "x" + std::to_string(ui::DialogUnitsToPixelsY(height)) + "+" +
         std::to_string(ui::DialogUnitsToPixelsX(x)) + "+" + std::to_string(ui::DialogUnitsToPixelsY(y));
-    const std::string count =
-        Output("convert " + Quoted(shot) + " -crop " + crop +
-               " +repage -colorspace Gray -threshold 30% -format '%[fx:int(w*h*(1-mean)+0.5)]' info:");
+    Output("convert " + Quoted(shot) + " -crop " + crop + " +repage " + Quoted(shot));
+    return shot;
+  }
+  // Pixels darker than the page's greys (text drawn in black) inside a rectangle of a window.
+  int DarkPixels(const std::string& window, int x, int y, int width, int height) const {
+    const std::string count = Output("convert " + Quoted(Shot(window, x, y, width, height)) +
+                                     " -colorspace Gray -threshold 30% -format '%[fx:int(w*h*(1-mean)+0.5)]' info:");
+    return count.empty() ? -1 : std::stoi(count);
+  }
+  // Pixels of a colour ("#rrggbb", each part within a tenth of it) inside a rectangle of a window.
+  int PixelsOfColour(const std::string& window, int x, int y, int width, int height, const std::string& colour) const {
+    const auto part = [&](int at) { return std::to_string(std::stoi(colour.substr(at, 2), nullptr, 16) / 255.0); };
+    const std::string near = "(abs(r-" + part(1) + ")<0.1&&abs(g-" + part(3) + ")<0.1&&abs(b-" + part(5) + ")<0.1)";
+    const std::string count = Output("convert " + Quoted(Shot(window, x, y, width, height)) + " -fx '" + near +
+                                     "?1:0' -format '%[fx:int(w*h*mean+0.5)]' info:");
     return count.empty() ? -1 : std::stoi(count);
   }
   // The pixels of a rectangle of a window (in pixels) as the screen shows them, a row a string:

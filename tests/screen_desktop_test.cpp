@@ -25,6 +25,9 @@ namespace {
 using namespace tarnlok::test_support;
 using std::chrono::seconds;
 
+// Pixels enough for a thumbnail of a photograph in the results list (80 by 60 here).
+constexpr int kThumbnailPixels = 1000;
+
 // A backup of a card large enough to watch: its values (total and current block, percentage)
 // stand in black on their grey fields while it runs, and the card pulled in the panel meanwhile
 // ends it at once with its message, leaving no image of the whole card.
@@ -256,6 +259,52 @@ TEST_F(ScreenOnDisplay, RecoveryShowsItsSectorFoundCountAndPercentageReadably) {
     aborted = WaitFor([&] { return !Visible(prompt); }, seconds(1));
   }
   EXPECT_TRUE(aborted) << "Abort ends the run";
+}
+
+// More photographs come back than the results list shows at once: its scroll bar takes the
+// person from the last, where the run leaves the view, back to the first.
+TEST_F(ScreenOnDisplay, TheResultsListScrollsBackToTheFirstRecoveredPhotograph) {
+  // Photographs of a flat colour each at chosen sectors of a card without a file system: the
+  // first red, the last magenta, yellows between.
+  constexpr int kCount = 10;
+  constexpr std::size_t kSector = 512;
+  const auto colourOf = [](int n) -> std::string {
+    if (n == 0) return "#ff0000";
+    if (n == kCount - 1) return "#ff00ff";
+    return "#ffff" + std::string(n % 2 == 0 ? "40" : "80");
+  };
+  std::string card(4096 * kSector, '\0');
+  for (int n = 0; n < kCount; ++n) {
+    const auto photo = home_ / ("photo" + std::to_string(n) + ".jpg");
+    Output("convert -size 120x90 'xc:" + colourOf(n) + "' -quality 95 " + Quoted(photo));
+    const std::string bytes = ReadAll(photo);
+    ASSERT_GT(bytes.size(), 2u) << "ImageMagick made the photograph";
+    card.replace(static_cast<std::size_t>(n + 1) * 200 * kSector, bytes.size(), bytes);
+  }
+  std::ofstream(home_ / "bare.img", std::ios::binary) << card;
+  std::ofstream(home_ / "bare.json")
+      << R"({"version":1,"readers":[{"letter":"E","card":{"kind":"cf","image":"bare.img","sectors":4096}}]})";
+  ASSERT_NO_FATAL_FAILURE(StartOn("bare.json"));
+  ASSERT_NO_FATAL_FAILURE(RecoveryInto(0, win::WindowsPathOfHost(home_ / "found")));
+  ClickOnPage(162, 183);  // Recover
+  // At its end the run starts the viewer.
+  ASSERT_TRUE(WaitFor([&] { return !ReadAll(OpenedFile()).empty(); }, seconds(120))) << "the run ends";
+
+  // The results list (1199) at 6,74 of the page, 251 by 94.
+  const auto shown = [&](int n) {
+    return PixelsOfColour(main_, kPageX + 6, kPageY + 74, 251, 94, colourOf(n)) >= kThumbnailPixels;
+  };
+  // The run leaves the view at the last photograph it found.
+  ASSERT_TRUE(WaitFor([&] { return shown(kCount - 1); }, seconds(10))) << "the last photograph shows";
+  EXPECT_FALSE(shown(0)) << "the first one is beyond the list's left edge";
+  // The arrow at the left end of the bar along the list's bottom, clicked until the first shows.
+  bool firstShown = false;
+  for (int click = 0; click < kCount && !firstShown; ++click) {
+    ClickOnPage(6 + 3, 74 + 94 - 3);
+    firstShown = WaitFor([&] { return shown(0); }, seconds(1));
+  }
+  EXPECT_TRUE(firstShown) << "the scroll bar brings the first photograph into view";
+  EXPECT_FALSE(shown(kCount - 1)) << "the last one has gone past the right edge";
 }
 
 }  // namespace

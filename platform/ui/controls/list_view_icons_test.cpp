@@ -47,7 +47,8 @@ struct IconView : ::testing::Test {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   }
-  void AddThumbnail(int n, const std::string& name) {
+  // Each thumbnail in a cell of one row, or of one column.
+  void AddThumbnail(int n, const std::string& name, bool inColumn = false) {
     const HBITMAP bitmap = CreateBitmap(80, 80, 1, 32, nullptr);
     const HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, bitmap);
@@ -64,7 +65,7 @@ struct IconView : ::testing::Test {
     ASSERT_EQ(list.InsertItem(n, name, n), n);
     POINT at;
     ASSERT_TRUE(list.GetItemPosition(n, &at));
-    ASSERT_TRUE(list.SetItemPosition(n, POINT{86 * n + 6, at.y}));
+    ASSERT_TRUE(list.SetItemPosition(n, inColumn ? POINT{6, 100 * n} : POINT{86 * n + 6, at.y}));
     list.EnsureVisible(n, win::FALSE);
     list.SetRedraw(win::TRUE);
     list.SetHotItem(n);
@@ -75,6 +76,16 @@ struct IconView : ::testing::Test {
     const COLORREF colour = GetPixel(dc, client.x, client.y);
     ReleaseDC(list.m_hWnd, dc);
     return colour;
+  }
+  void ClickAt(POINT at) {
+    RouteMouse(dialog, WM_LBUTTONDOWN, at, MK_LBUTTON);
+    RouteMouse(dialog, WM_LBUTTONUP, at, 0);
+    Pump();
+  }
+  RECT IconOf(int n) {
+    RECT icon{};
+    list.GetItemRect(n, &icon, LVIR_ICON);
+    return icon;
   }
   HWND dialog = nullptr;
   CListCtrl list;
@@ -166,32 +177,44 @@ TEST_F(IconView, AScrollBarReachesEveryThumbnailOfALongRow) {
   const int bar = GetSystemMetrics(SM_CYHSCROLL);
   EXPECT_NE(PixelAt(POINT{client.Width() / 2, client.bottom - bar / 2}), GetSysColor(COLOR_WINDOW))
       << "a bar along the bottom";
-  const auto clickAt = [&](POINT at) {
-    RouteMouse(dialog, WM_LBUTTONDOWN, at, MK_LBUTTON);
-    RouteMouse(dialog, WM_LBUTTONUP, at, 0);
-    Pump();
-  };
-  const auto iconOf = [&](int n) {
-    RECT icon{};
-    list.GetItemRect(n, &icon, LVIR_ICON);
-    return icon;
-  };
   const POINT leftArrow{2, client.bottom - bar / 2};
   const POINT rightArrow{client.right - 2, client.bottom - bar / 2};
-  for (int click = 0; click < kCount && iconOf(0).left < 0; ++click) clickAt(leftArrow);
-  EXPECT_GE(iconOf(0).left, 0) << "the left arrow brings the first thumbnail back";
+  for (int click = 0; click < kCount && IconOf(0).left < 0; ++click) ClickAt(leftArrow);
+  EXPECT_GE(IconOf(0).left, 0) << "the left arrow brings the first thumbnail back";
   POINT origin;
   ASSERT_TRUE(SendMessage(list.m_hWnd, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
   EXPECT_EQ(origin.x, 0);
-  clickAt(leftArrow);
+  ClickAt(leftArrow);
   ASSERT_TRUE(SendMessage(list.m_hWnd, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
   EXPECT_EQ(origin.x, 0) << "never before the first item";
   const POINT trackEnd{client.right - bar - 2, client.bottom - bar / 2};
-  for (int click = 0; click < kCount && iconOf(kCount - 1).right > client.right; ++click) clickAt(trackEnd);
-  EXPECT_LE(iconOf(kCount - 1).right, client.right) << "the track brings the last one into view";
-  clickAt(rightArrow);
-  EXPECT_LE(iconOf(kCount - 1).right, client.right) << "never past the last item";
-  EXPECT_GT(iconOf(kCount - 1).right, client.right - 86) << "the last one stays in view";
+  for (int click = 0; click < kCount && IconOf(kCount - 1).right > client.right; ++click) ClickAt(trackEnd);
+  EXPECT_LE(IconOf(kCount - 1).right, client.right) << "the track brings the last one into view";
+  ClickAt(rightArrow);
+  EXPECT_LE(IconOf(kCount - 1).right, client.right) << "never past the last item";
+  EXPECT_GT(IconOf(kCount - 1).right, client.right - 86) << "the last one stays in view";
+}
+
+// Thumbnails down a column past the list's bottom: a bar along the right edge takes the person
+// up to the first and down to the last.
+TEST_F(IconView, AScrollBarReachesEveryThumbnailOfALongColumn) {
+  constexpr int kCount = 4;
+  for (int n = 0; n < kCount; ++n) AddThumbnail(n, "P" + std::to_string(n), true);
+  RECT client;
+  GetClientRect(list.m_hWnd, &client);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_NE(PixelAt(POINT{client.right - bar / 2, client.Height() / 2}), GetSysColor(COLOR_WINDOW))
+      << "a bar along the right edge";
+  const POINT upArrow{client.right - bar / 2, 2};
+  const POINT downArrow{client.right - bar / 2, client.bottom - 2};
+  for (int click = 0; click < kCount * 2 && IconOf(0).top < 0; ++click) ClickAt(upArrow);
+  EXPECT_GE(IconOf(0).top, 0) << "the up arrow brings the first thumbnail back";
+  POINT origin;
+  ASSERT_TRUE(SendMessage(list.m_hWnd, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
+  EXPECT_EQ(origin.y, 0);
+  for (int click = 0; click < kCount * 2 && IconOf(kCount - 1).bottom > client.bottom; ++click) ClickAt(downArrow);
+  EXPECT_LE(IconOf(kCount - 1).bottom, client.bottom) << "the down arrow brings the last one into view";
+  EXPECT_LT(IconOf(0).bottom, 0) << "the first one has gone above the top";
 }
 
 TEST_F(IconView, NewItemsFillRowsOrColumnsAndArrangeReordersThem) {

@@ -2,7 +2,8 @@
 # End to end through the real program (TARNLOK_SCRIPT): photographs deleted from a CompactFlash
 # card made by mkfs.fat and mtools come back byte for byte; photographs on a card without any
 # boot sector are found by the raw scan; the settings chosen in Options are there after a
-# restart; the default machine's SmartMedia card gives back photographs that decode.
+# restart, stored without terminating zeros; the default machine's SmartMedia card gives back
+# photographs that decode.
 # Usage: recover_cards.sh <Tarnlok> <run folder>
 set -euo pipefail
 program=$1
@@ -79,6 +80,12 @@ close
 quit
 SCRIPT
 tarnlok "$run/data" settings.txt "$run/machine.json"
+# Both texts are stored as REG_SZ without a terminating zero.
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//'; }
+stored=$(tr -d '\r' < "$run/data/tarnlok/registry")
+grep -qxF "\"Default Folder\"=hex(1):$(hex "$(windows_path "$out_bare")")" <<< "$stored" ||
+  fail "Default Folder is not stored as its characters alone"
+grep -qxF '"Default File"=hex(1):52,45,43' <<< "$stored" || fail "Default File is not stored as its characters alone"
 
 # The default machine's SmartMedia card, read as raw flash.
 out_sm="$run/out-sm"
