@@ -77,7 +77,7 @@ best_program_span() {
 report() {
   echo "$2 $3" | awk -v name="$1" -v target="$4" -v other="${5:-dd}" -v enough="${6:-}" '{
     ratio = $1 / $4
-    met = ratio <= target || (enough != "" && $1 <= enough)
+    met = $1 > 0 && (ratio <= target || (enough != "" && $1 <= enough))
     printf "%s: program %.3f s wall, %.2f s CPU (its run alone); %s %.3f s wall, %.2f s CPU; ratio %.2f (target <= %s%s): %s\n",
            name, $1, $2, other, $4, $5 + $6, ratio, target, enough == "" ? "" : ", or " enough " s of the program",
            met ? "met" : "MISSED"
