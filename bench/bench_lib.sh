@@ -71,9 +71,8 @@ best_program_span() {
 
 # Prints the bench's line and fails when the ratio misses its target: $1 what was measured, $2
 # the program's "wall cpu peak-KiB" (best_program_span), $3 the other side's "wall user system
-# peak-KiB" (best_of), $4 the target ratio, $5 the
-# other side's name (dd unless given), $6 the program's wall seconds that meet the target whatever
-# the ratio (none unless given).
+# peak-KiB" (best_of), $4 the target ratio, $5 the other side's name (dd unless given), $6 the
+# program's wall seconds that meet the target whatever the ratio (none unless given).
 report() {
   echo "$2 $3" | awk -v name="$1" -v target="$4" -v other="${5:-dd}" -v enough="${6:-}" '{
     ratio = $1 / $4

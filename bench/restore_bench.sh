@@ -13,7 +13,6 @@ mib=1024
 make_card $mib
 mkdir -p "$work/data"
 write_backup_script
-prepare_run() { :; }
 stamped_run "$work/backup.txt"
 image=$(find "$work/data" -iname card.fmb | head -n 1)
 
