@@ -14,10 +14,10 @@ prepare_run() { rm -rf "$work/data" "$work/dd.img" && mkdir -p "$work/data"; }
 
 write_backup_script
 
-# Backs the card of $1 MiB up once more and checks the image; prints the run's "wall user system peak".
+# Backs the card of $1 MiB up once more and checks the image; prints the run's "wall cpu peak".
 measure_backup() {
   make_card "$1"
-  line=$(best_program_run "$work/backup.txt")
+  line=$(best_program_span "$work/backup.txt" "Please close all the application(s)" "Successfully completed the backup.")
   image=$(find "$work/data" -iname card.fmb | head -n 1)
   test "$(stat -c %s "$image")" -eq $(($1 * 1048576 + 51)) || { echo "image of the wrong size" >&2; exit 1; }
   cmp -s -i 51:0 "$image" "$work/card.img" || { echo "image body differs from the card" >&2; exit 1; }
@@ -26,12 +26,11 @@ measure_backup() {
 
 program_256m=$(measure_backup 256)
 program_1g=$(measure_backup 1024)
-startup=$(startup_line)
 dd=$(best_of dd if="$work/card.img" of="$work/dd.img" bs=1M status=none conv=fsync)
-peak_256m=$(echo "$program_256m" | cut -d' ' -f4)
-peak_1g=$(echo "$program_1g" | cut -d' ' -f4)
+peak_256m=$(echo "$program_256m" | cut -d' ' -f3)
+peak_1g=$(echo "$program_1g" | cut -d' ' -f3)
 echo "peak memory: 256 MiB card $peak_256m KiB, 1 GiB card $peak_1g KiB (target: at most a tenth more on the larger card)"
 met=0
-report "1 GiB whole-card backup" "$program_1g" "$startup" "$dd" 1.25 || met=1
+report "1 GiB whole-card backup" "$program_1g" "$dd" 1.25 || met=1
 test "$peak_1g" -le $((peak_256m * 11 / 10)) || { echo "the peak memory grows with the card: MISSED"; met=1; }
 exit $met

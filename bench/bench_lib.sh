@@ -1,7 +1,11 @@
 # Shared by the shell benches: the program run headless on a described machine and dd, each timed
-# (wall clock, user and system CPU) and run $BENCH_RUNS times (default 3), the best wall time kept.
-# A bench sets $build (the build folder) and $work (a scratch folder), sources this file, and
-# defines prepare_run, which lays out $work afresh before every timed run of either side.
+# (wall clock, CPU time) and run $BENCH_RUNS times (default 3), the best wall time kept. A bench
+# sets $build (the build folder) and $work (a scratch folder), sources this file, and defines
+# prepare_run, which lays out $work afresh before every timed run of either side.
+#
+# The program is timed between two lines it writes on standard output (the message boxes of its
+# run, docs/scripting.md): the one answered just before the operation starts and the one answered
+# when it has ended, so its start-up and close are left out of the run itself, whatever the load.
 
 program="$build/bin/Tarnlok"
 runs=${BENCH_RUNS:-3}
@@ -22,29 +26,59 @@ best_of() {
   done | sort -n | head -n 1
 }
 
-# The best of the program's runs on $work/machine.json with the script $1, from $work.
-best_program_run() {
-  best_of env -C "$work" TARNLOK_MACHINE="$work/machine.json" TARNLOK_SCRIPT="$1" QT_QPA_PLATFORM=offscreen \
-    XDG_DATA_HOME="$work/data" "$program"
+# Copies standard input to standard output, each line after the wall clock and the CPU seconds
+# (user and system) that the program whose id is in $work/pid had used when the line came; once
+# it has ended, those that /usr/bin/time wrote into $work/cpu.
+stamp() {
+  while IFS= read -r line; do
+    cpu=$(awk -v tick="$(getconf CLK_TCK)" '{ print ($14 + $15) / tick }' "/proc/$(cat "$work/pid")/stat" 2> /dev/null ||
+      awk '{ print $1 + $2 }' "$work/cpu")
+    printf '%s %s %s\n' "$(date +%s.%N)" "$cpu" "$line"
+  done
 }
 
-# The program's start-up (one page pressed, then quit): left out of every program time.
-startup_line() {
-  printf 'press 1\nquit\n' > "$work/startup.txt"
-  best_program_run "$work/startup.txt"
+# Runs the program once on $work/machine.json with the script $1, from $work, its output lines
+# stamped into $work/out and a last line "exit <status>"; "user system peak-KiB" in $work/cpu.
+stamped_run() {
+  rm -f "$work/pid" "$work/cpu"
+  {
+    /usr/bin/time -f "%U %S %M" -o "$work/cpu" sh -c 'echo $$ > "$0" && exec "$@"' "$work/pid" \
+      env -C "$work" TARNLOK_MACHINE="$work/machine.json" TARNLOK_SCRIPT="$1" QT_QPA_PLATFORM=offscreen \
+      XDG_DATA_HOME="$work/data" stdbuf -oL "$program" 2>&1
+    echo "exit $?"
+  } | stamp > "$work/out"
+  grep -q ' exit 0$' "$work/out" || { cat "$work/out" >&2; exit 1; }
+}
+
+# Prints "wall cpu peak-KiB" of one program run with the script $1, from the first line holding
+# the text $2 to the last holding $3 ("exit 0" for the program's end).
+program_span() {
+  stamped_run "$1"
+  first=$(grep -F -m 1 -- "$2" "$work/out" | cut -d' ' -f1,2)
+  last=$(grep -F -- "$3" "$work/out" | tail -n 1 | cut -d' ' -f1,2)
+  test -n "$first" || { echo "the run wrote no line with: $2" >&2; exit 1; }
+  test -n "$last" || { echo "the run wrote no line with: $3" >&2; exit 1; }
+  echo "$first $last $(cut -d' ' -f3 "$work/cpu")" | awk '{ printf "%.6f %.2f %s\n", $3 - $1, $4 - $2, $5 }'
+}
+
+# The best of $runs program runs with the script $1 timed from the line with $2 to that with $3.
+best_program_span() {
+  for _ in $(seq "$runs"); do
+    prepare_run
+    program_span "$@"
+  done | sort -n | head -n 1
 }
 
 # Prints the bench's line and fails when the ratio misses its target: $1 what was measured, $2
-# the program's "wall user system" with the start-up's $3 left out, $4 the other side's "wall user
-# system", $5 the target ratio, $6 the other side's name (dd unless given), $7 the program's wall
-# seconds that meet the target whatever the ratio (none unless given).
+# the program's "wall cpu peak-KiB" (best_program_span), $3 the other side's "wall user system
+# peak-KiB" (best_of), $4 the target ratio, $5 the other side's name (dd unless given), $6 the
+# program's wall seconds that meet the target whatever the ratio (none unless given).
 report() {
-  echo "$2 $3 $4" | awk -v name="$1" -v target="$5" -v other="${6:-dd}" -v enough="${7:-}" '{
-    wall = $1 - $5; cpu = $2 + $3 - $6 - $7; ratio = wall / $9
-    # A start-up slower than the whole run says the machine was busy, not that the run was quick.
-    met = wall > 0 && (ratio <= target || (enough != "" && wall <= enough))
-    printf "%s: program %.3f s wall, %.3f s CPU (start-up of %.3f s left out); %s %.3f s wall, %.3f s CPU; ratio %.2f (target <= %s%s): %s\n",
-           name, wall, cpu, $5, other, $9, $10 + $11, ratio, target, enough == "" ? "" : ", or " enough " s of the program",
+  echo "$2 $3" | awk -v name="$1" -v target="$4" -v other="${5:-dd}" -v enough="${6:-}" '{
+    ratio = $1 / $4
+    met = $1 > 0 && (ratio <= target || (enough != "" && $1 <= enough))
+    printf "%s: program %.3f s wall, %.2f s CPU (its run alone); %s %.3f s wall, %.2f s CPU; ratio %.2f (target <= %s%s): %s\n",
+           name, $1, $2, other, $4, $5 + $6, ratio, target, enough == "" ? "" : ", or " enough " s of the program",
            met ? "met" : "MISSED"
     exit !met }'
 }

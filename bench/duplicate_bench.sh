@@ -39,8 +39,7 @@ close
 quit
 SCRIPT
 
-program_line=$(best_program_run "$work/duplicate.txt")
+program_line=$(best_program_span "$work/duplicate.txt" "Please close all the application(s)" "Successfully duplicated the media.")
 cmp -s "$work/blank.img" "$work/card.img" || { echo "the copy differs from the card" >&2; exit 1; }
-startup=$(startup_line)
 dd_line=$(best_of sh -e "$work/two_copies.sh")
-report "1 GiB duplicate" "$program_line" "$startup" "$dd_line" 1.25
+report "1 GiB duplicate" "$program_line" "$dd_line" 1.25

@@ -25,13 +25,14 @@ wait
 close
 quit
 SCRIPT
-program_line=$(best_program_run "$work/format.txt")
+# From the answer to the question to the program's end: the summary, its close and the quit are
+# counted too, for the format's last write leaves no line of its own.
+program_line=$(best_program_span "$work/format.txt" "Are you certain you want to format your memory card?" "exit 0")
 # fsck.fat judges the volume: the first partition's when the card has a partition table.
 first=0
 test "$(od -An -tu1 -j450 -N1 "$work/card.img" | tr -d ' ')" -eq 0 || first=$(od -An -tu4 -j454 -N4 "$work/card.img" | tr -d ' ')
 dd if="$work/card.img" of="$work/volume.img" bs=1M iflag=skip_bytes skip=$((first * 512)) conv=sparse status=none
 fsck.fat -n "$work/volume.img" > "$work/fsck" 2>&1 || { cat "$work/fsck" >&2; echo "the card holds no sound FAT volume" >&2; exit 1; }
 rm -f "$work/volume.img"
-startup=$(startup_line)
 mkfs_line=$(best_of mkfs.fat -F 16 -C "$work/mkfs.img" $((sectors / 2)))
-report "2 GiB quick format" "$program_line" "$startup" "$mkfs_line" 2 mkfs.fat 0.25
+report "2 GiB quick format" "$program_line" "$mkfs_line" 2 mkfs.fat 0.25

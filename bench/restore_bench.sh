@@ -13,8 +13,7 @@ mib=1024
 make_card $mib
 mkdir -p "$work/data"
 write_backup_script
-prepare_run() { :; }
-runs=1 best_program_run "$work/backup.txt" > /dev/null
+stamped_run "$work/backup.txt"
 image=$(find "$work/data" -iname card.fmb | head -n 1)
 
 # The card the image is written onto, fresh before every run; the original is kept to compare.
@@ -33,9 +32,8 @@ wait
 close
 quit
 SCRIPT
-program_line=$(best_program_run "$work/restore.txt")
+program_line=$(best_program_span "$work/restore.txt" "WARNING: Restore will delete all the contents" "Successfully restored the media.")
 cmp -s "$work/card.img" "$work/original.img" || { echo "the restored card differs from the original" >&2; exit 1; }
-startup=$(startup_line)
 cat "$image" > /dev/null  # dd reads the same bytes from the page cache
 dd_line=$(best_of dd if="$image" of="$work/card.img" bs=1M skip=51 iflag=skip_bytes conv=notrunc status=none)
-report "1 GiB whole-media restore" "$program_line" "$startup" "$dd_line" 2
+report "1 GiB whole-media restore" "$program_line" "$dd_line" 2
