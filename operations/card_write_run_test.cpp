@@ -315,6 +315,21 @@ TEST_F(CardWriteRun, ABlockThatWillNotEraseHasItsDataMovedToTheNextGoodBlock) {
   EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000)) << "block " << failing << "'s data were dropped";
 }
 
+// The card-information block belongs in the first good block, where readers look for it: when
+// the target's block there will not erase, the run fails rather than move it behind the volume.
+TEST_F(CardWriteRun, AnInformationBlockThatCannotBeWrittenWhereItBelongsFailsTheRun) {
+  const auto information = BlocksWhere(ReadHostFile("sm-source.img"), 1024, [](std::span<const win::BYTE> spare) {
+    return spare[5] == 0xFF && spare[6] == 0 && spare[7] == 0;
+  });
+  ASSERT_EQ(information.size(), 1u);
+  RestartWithFailingTarget("sm-source.img", "sm-no-cis.img", 115, std::to_string(information.front()));
+  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
+            RunEnd::kWriteFailed);
+}
+
 // A full zone has few free blocks: when the zone's last block with data and every free block
 // after it in the zone will not erase, the data have nowhere to go (the next zone's free blocks
 // hold other logical blocks) and the run fails.

@@ -88,6 +88,17 @@ TEST(BitmapDib, AnImageOtherThanPngBecomesA24BitDib) {
             (std::vector<COLORREF>{RGB(10, 20, 30), RGB(100, 110, 120), RGB(200, 1, 3), RGB(190, 210, 220)}));
 }
 
+// Bitmap resource 223 is a 3 x 3 PPM image: its 24-bit rows of 9 bytes are padded to 12, and
+// every pixel lands where the picture has it.
+TEST(BitmapDib, RowsWhoseBytesAreNoMultipleOfFourArePadded) {
+  const auto dib = LoadBitmapResourceDib(nullptr, 223);
+  ASSERT_TRUE(dib);
+  ASSERT_EQ(dib->size(), 40u + 3 * 12);
+  EXPECT_EQ(PixelsOf(*dib, {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}}),
+            (std::vector<COLORREF>{RGB(10, 20, 30), RGB(70, 80, 90), RGB(130, 140, 150), RGB(190, 200, 210),
+                                   RGB(250, 5, 15)}));
+}
+
 // Bitmap resource 222 is a paletted PNG cut off inside its header chunk.
 TEST(BitmapDib, APngCutShortIsNoImage) {
   win::SetLastError(0);

@@ -30,16 +30,18 @@ RECT RectOf(HWND hwnd) {
   return rect;
 }
 
-TEST(DefaultPosition, OverlappedWindowsCascadeInsideTheWorkArea) {
+// Cascades count windows of the size given: each one step right of and below the one before,
+// until the next would leave the work area, then from the first place again.
+void ExpectCascadeInsideTheWorkArea(int width, int height, int count) {
   const RECT work = WorkArea();
   std::vector<HWND> windows;
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME);
   bool wrapped = false;
-  for (int i = 0; i < 40; ++i) {
-    windows.push_back(Overlapped(480, 360));
+  for (int i = 0; i < count; ++i) {
+    windows.push_back(Overlapped(width, height));
     const RECT rect = RectOf(windows.back());
-    EXPECT_EQ(rect.Width(), 480);
-    EXPECT_EQ(rect.Height(), 360);
+    EXPECT_EQ(rect.Width(), width);
+    EXPECT_EQ(rect.Height(), height);
     EXPECT_GT(rect.left, work.left) << "window " << i << " is not at the corner";
     EXPECT_GT(rect.top, work.top);
     EXPECT_LE(rect.top + step, work.bottom) << "the caption of window " << i << " is in the work area";
@@ -56,6 +58,14 @@ TEST(DefaultPosition, OverlappedWindowsCascadeInsideTheWorkArea) {
   }
   EXPECT_TRUE(wrapped) << "the cascade starts again before it leaves the work area";
   for (HWND hwnd : windows) DestroyWindow(hwnd);
+}
+
+TEST(DefaultPosition, OverlappedWindowsCascadeInsideTheWorkArea) { ExpectCascadeInsideTheWorkArea(480, 360, 40); }
+
+// Narrow windows reach the work area's bottom before its right edge: there the caption of the
+// last window still lies inside it.
+TEST(DefaultPosition, NarrowWindowsStartAgainBeforeTheirCaptionLeavesTheBottom) {
+  ExpectCascadeInsideTheWorkArea(40, 30, 120);
 }
 
 TEST(DefaultPosition, GivenPlacesAndPopupsKeepTheirPositions) {
