@@ -357,5 +357,28 @@ TEST(FlashLogicalMap, MemoryStickBlocksCarryTheirLogicalNumberInTheExtraData) {
   EXPECT_EQ(data, Sector(4));
 }
 
+// Boot blocks relabelled as a logical block (a damaged card) are not where that logical block
+// lives: writes move a logical block only among the blocks after the boot blocks, so a stale
+// copy left in the boot area would come back when the card is next put in.
+TEST(FlashLogicalMap, MemoryStickBootBlocksLabelledAsALogicalBlockHoldNone) {
+  const auto card = MemoryStick("msboot.img", 1024, 16);
+  MakeFreshFlashImage(card, kSerial);
+  {
+    CardMedia media(card);
+    auto& stick = dynamic_cast<MemoryStickCard&>(*media.Flash());
+    for (std::uint32_t block = 0; block < kBootBlocks; ++block) {
+      ASSERT_EQ(stick.Nand().Erase(block), FlashResult::Ok);
+      ASSERT_EQ(stick.ProgramPages(block, 0, Sector(1), LogicalExtra(0)), FlashResult::Ok);
+    }
+    stick.ForgetMap();
+    ASSERT_EQ(media.Write(0, Sector(2)), MediaResult::Ok);
+  }
+  CardMedia again(card);
+  std::vector<std::uint8_t> data(512);
+  ASSERT_EQ(again.Read(0, data), MediaResult::Ok);
+  EXPECT_EQ(data, Sector(2));
+  EXPECT_GE(*again.Flash()->PhysicalOf(0), kBootBlocks);
+}
+
 }  // namespace
 }  // namespace machine
