@@ -62,13 +62,17 @@ void FlashCard::EnsureMap() {
   physicalOf_.assign((LogicalSectors() + perBlock - 1) / perBlock, std::nullopt);
   uses_.assign(Geometry().blocks, BlockUse::Free);
   PrepareMap();
+  // A label on a block where writes never put that logical block (a Memory Stick's boot blocks)
+  // is damage: a write could not move the block away, so its stale data would win over the
+  // written copy when the card is next put in.
+  const auto mayHold = [this](std::uint32_t block, std::uint32_t logical) {
+    const auto [first, end] = BlocksFor(logical);
+    return block >= first && block < end;
+  };
   for (std::uint32_t block = 0; block < Geometry().blocks; ++block) {
     const BlockState state = ReadBlockState(block);
-    // A label on a block where writes never put that logical block (a Memory Stick's boot
-    // blocks) is damage: a write could not move the block away, so its stale data would win
-    // over the written copy when the card is next put in.
-    const bool known = state.use == BlockUse::Logical && state.logical < physicalOf_.size() &&
-                       block >= BlocksFor(state.logical).first && block < BlocksFor(state.logical).second;
+    const bool known =
+        state.use == BlockUse::Logical && state.logical < physicalOf_.size() && mayHold(block, state.logical);
     // A second copy of a logical block (a copy cut short) stays free; the first one found counts.
     if (known && !physicalOf_[state.logical]) {
       physicalOf_[state.logical] = block;
