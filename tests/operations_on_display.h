@@ -162,15 +162,19 @@ class ScreenOnDisplay : public OperationsOnDisplay {
   // Dark pixels enough for a value of a few characters.
   static constexpr int kReadablePixels = 10;
 
-  // A picture of a rectangle of a window, given in its dialog units, as the screen shows it.
-  std::filesystem::path Shot(const std::string& window, int x, int y, int width, int height) const {
+  // A picture of a rectangle of a window, in pixels, as the screen shows it.
+  std::filesystem::path ShotInPixels(const std::string& window, int x, int y, int width, int height) const {
     const auto shot = home_ / "shot.png";
     X("import -window " + window + " " + Quoted(shot));
     const std::string crop =
-        std::to_string(ui::DialogUnitsToPixelsX(width)) + "x" + std::to_string(ui::DialogUnitsToPixelsY(height)) + "+" +
-        std::to_string(ui::DialogUnitsToPixelsX(x)) + "+" + std::to_string(ui::DialogUnitsToPixelsY(y));
+        std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
     Output("convert " + Quoted(shot) + " -crop " + crop + " +repage " + Quoted(shot));
     return shot;
+  }
+  // The same, the rectangle given in the window's dialog units.
+  std::filesystem::path Shot(const std::string& window, int x, int y, int width, int height) const {
+    return ShotInPixels(window, ui::DialogUnitsToPixelsX(x), ui::DialogUnitsToPixelsY(y),
+                        ui::DialogUnitsToPixelsX(width), ui::DialogUnitsToPixelsY(height));
   }
   // Pixels darker than the page's greys (text drawn in black) inside a rectangle of a window.
   int DarkPixels(const std::string& window, int x, int y, int width, int height) const {
@@ -190,14 +194,10 @@ class ScreenOnDisplay : public OperationsOnDisplay {
   // '#' where darker than the page's greys (the shadow grey of a control's edge included), '.'
   // elsewhere.
   std::vector<std::string> DarkMap(const std::string& window, int x, int y, int width, int height) const {
-    const auto shot = home_ / "map.png";
-    X("import -window " + window + " " + Quoted(shot));
     std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '.'));
-    const std::string crop =
-        std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
     // "3,5: (0)  #000000  gray(0)", a line a pixel.
-    std::istringstream pixels(
-        Output("convert " + Quoted(shot) + " -crop " + crop + " +repage -colorspace Gray -threshold 60% txt:-"));
+    std::istringstream pixels(Output("convert " + Quoted(ShotInPixels(window, x, y, width, height)) +
+                                     " -colorspace Gray -threshold 60% txt:-"));
     for (std::string line; std::getline(pixels, line);) {
       int column = 0, row = 0;
       if (std::sscanf(line.c_str(), "%d,%d:", &column, &row) != 2 || line.find("#000000") == std::string::npos)
