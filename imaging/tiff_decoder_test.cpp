@@ -190,6 +190,22 @@ TEST(TiffDecoder, MinIsWhiteBilevelHasWhiteFirst) {
   test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(path));
 }
 
+// A 7x5 page (not square, so that a quarter turn the wrong way round cannot match by chance)
+// made with ImageMagick's options, its orientation tag set.
+std::filesystem::path OrientedPage(const std::string& name, const std::string& options, int orientation) {
+  const auto page = test_support::MakeImage(name + ".tif", options, "7x5");
+  test_support::Run("tiffset -s 274 " + std::to_string(orientation) + " '" + page.string() + "'");
+  return page;
+}
+
+// The page as ImageMagick stands it upright.
+test_support::Reference Upright(const std::filesystem::path& page) {
+  auto upright = page;
+  upright.replace_extension(".upright.png");
+  test_support::Run("convert '" + page.string() + "' -auto-orient '" + upright.string() + "'");
+  return test_support::ReferenceDecode(upright);
+}
+
 TEST(TiffDecoder, PagesAndOrientation) {
   const auto pages = test_support::Scratch("pages.tif");
   test_support::Run("convert -size 6x4 xc:red xc:lime xc:blue '" + pages.string() + "'");
@@ -201,23 +217,17 @@ TEST(TiffDecoder, PagesAndOrientation) {
   EXPECT_STREQ(missing->LastError(), "Error: page not present in TIFF file");
 
   // An RGB page is not turned.
-  const auto rgb = test_support::MakeImage("rgb_o6.tif", "-type TrueColor", "7x5");
-  test_support::Run("tiffset -s 274 6 '" + rgb.string() + "'");
+  const auto rgb = OrientedPage("rgb_o6", "-type TrueColor", 6);
   const auto notTurned = test_support::DecodeBytes(test_support::ReadBytes(rgb), ImageFormat::Tiff);
   EXPECT_EQ(notTurned->Width(), 7);
 }
 
 TEST(TiffDecoder, GreyPagesStandAsTheirOrientationSays) {
-  // A non-square page, so that a quarter turn the wrong way round cannot match by chance.
   for (int orientation = 1; orientation <= 8; ++orientation) {
     SCOPED_TRACE(orientation);
-    const std::string name = "grey_o" + std::to_string(orientation);
-    const auto page = test_support::MakeImage(name + ".tif", "-colorspace Gray -depth 8", "7x5");
-    test_support::Run("tiffset -s 274 " + std::to_string(orientation) + " '" + page.string() + "'");
-    const auto upright = test_support::Scratch(name + "_upright.png");
-    test_support::Run("convert '" + page.string() + "' -auto-orient '" + upright.string() + "'");
+    const auto page = OrientedPage("grey_o" + std::to_string(orientation), "-colorspace Gray -depth 8", orientation);
     const auto image = test_support::DecodeBytes(test_support::ReadBytes(page), ImageFormat::Tiff);
-    test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(upright));
+    test_support::ExpectPixelsMatch(*image, Upright(page));
   }
 }
 
@@ -238,15 +248,11 @@ TEST(TiffDecoder, SamplePagesStandAsTheirOrientationSays) {
     for (int orientation = 1; orientation <= 8; ++orientation) {
       const std::string name = std::string(kind.name) + "_o" + std::to_string(orientation);
       SCOPED_TRACE(name);
-      const auto page = test_support::MakeImage(name + ".tif", kind.options, "7x5");
-      test_support::Run("tiffset -s 274 " + std::to_string(orientation) + " '" + page.string() + "'");
+      const auto page = OrientedPage(name, kind.options, orientation);
       const auto image = test_support::DecodeBytes(test_support::ReadBytes(page), ImageFormat::Tiff);
       ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
-      const auto standing = test_support::MakeImage(name + "_standing.tif", kind.options, "7x5");
-      test_support::Run("tiffset -s 274 " + std::to_string((orientation - 1) % 4 + 1) + " '" + standing.string() + "'");
-      const auto upright = test_support::Scratch(name + "_upright.png");
-      test_support::Run("convert '" + standing.string() + "' -auto-orient '" + upright.string() + "'");
-      test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(upright), kind.tolerance);
+      const auto standing = OrientedPage(name + "_standing", kind.options, (orientation - 1) % 4 + 1);
+      test_support::ExpectPixelsMatch(*image, Upright(standing), kind.tolerance);
     }
   }
 }
