@@ -44,3 +44,25 @@ function(tarnlok_add_script_test name)
   # whole program with its threads: two processors keep parallel runs from starving each other.
   set_tests_properties(script.${name} PROPERTIES PROCESSORS 2 LABELS script)
 endfunction()
+
+# tarnlok_add_script_check(run check [BEFORE] COMMAND command...)
+#
+# A ctest entry script.<run>.<check> tied to the script run script.<run>: after it, judging what
+# the run left (cmp, fsck.fat, a checker script), or with BEFORE ahead of it, making what the run
+# reads (a card image, a blank disk). Either waits for the other, however ctest orders them.
+function(tarnlok_add_script_check run check)
+  cmake_parse_arguments(ARG "BEFORE" "" "COMMAND" ${ARGN})
+  add_test(NAME script.${run}.${check} COMMAND ${ARG_COMMAND})
+  if(ARG_BEFORE)
+    set(fixture script.${run}.${check})
+    set_tests_properties(script.${run}.${check} PROPERTIES FIXTURES_SETUP ${fixture} LABELS script)
+    set_property(TEST script.${run} APPEND PROPERTY FIXTURES_REQUIRED ${fixture})
+  else()
+    set(fixture script.${run})
+    get_property(made TEST script.${run} PROPERTY FIXTURES_SETUP)
+    if(NOT fixture IN_LIST made)
+      set_property(TEST script.${run} APPEND PROPERTY FIXTURES_SETUP ${fixture})
+    endif()
+    set_tests_properties(script.${run}.${check} PROPERTIES FIXTURES_REQUIRED ${fixture} LABELS script)
+  endif()
+endfunction()
