@@ -1,5 +1,6 @@
 // Flips, mirrors and quarter turns of the image and its alpha plane.
 #include "imaging/dib_image.h"
+#include "imaging/packed_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,10 @@ void ReverseRows(std::uint8_t* rows, std::size_t rowBytes, std::size_t rowCount)
 
 // Reverses the order of the groupSize-byte groups of one row.
 void ReverseGroups(std::uint8_t* row, std::size_t groupCount, std::size_t groupSize) {
+  if (groupSize == 1) {
+    std::reverse(row, row + groupCount);
+    return;
+  }
   for (std::size_t left = 0, right = groupCount - 1; left < right; ++left, --right) {
     std::swap_ranges(row + left * groupSize, row + (left + 1) * groupSize, row + right * groupSize);
   }
@@ -43,49 +48,42 @@ bool CDibImage::MirrorHorizontal() {
     if (header.biBitCount >= 8) {
       ReverseGroups(row, width, header.biBitCount / 8U);
     } else {
-      for (std::int32_t left = 0, right = header.biWidth - 1; left < right; ++left, --right) {
-        const std::uint8_t leftIndex = PixelIndexAt(left, y);
-        SetPixelIndexAt(left, y, PixelIndexAt(right, y));
-        SetPixelIndexAt(right, y, leftIndex);
-      }
+      MirrorPackedRow(row, width, header.biBitCount);
     }
     if (alphaPlane != nullptr) ReverseGroups(alphaPlane + static_cast<std::size_t>(y) * width, width, 1);
   }
   return true;
 }
 
-template <class PixelAt>
-bool CDibImage::Turn(CDibImage* target, PixelAt sourceOf) {
+// A quarter turn is the transpose, then the rows (clockwise) or the columns (counter-clockwise)
+// reversed.
+bool CDibImage::Turn(CDibImage* target, bool clockwise) {
   if (dibBlock == nullptr) return false;
   CDibImage turned(info.imageType);
   turned.info = info;
   if (turned.Create(header.biHeight, header.biWidth, header.biBitCount, info.imageType) == nullptr) return false;
   if (Palette() != nullptr) std::memcpy(turned.Palette(), Palette(), PaletteBytes());
-  if (alphaPlane != nullptr) turned.CreateAlpha();
-  const bool indexed = Palette() != nullptr;
-  for (std::int32_t y = 0; y < turned.header.biHeight; ++y) {
-    for (std::int32_t x = 0; x < turned.header.biWidth; ++x) {
-      const auto [sx, sy] = sourceOf(x, y);
-      if (indexed) {
-        turned.SetPixelIndexAt(x, y, PixelIndexAt(sx, sy));
-      } else {
-        turned.SetPixelColorAt(x, y, PixelColorAt(sx, sy));
-      }
-      turned.SetAlphaAt(x, y, AlphaAt(sx, sy));
+  const auto width = static_cast<std::size_t>(header.biWidth);
+  const auto height = static_cast<std::size_t>(header.biHeight);
+  TransposeRows({info.pixels, info.rowStride, width, height, header.biBitCount},
+                {turned.info.pixels, turned.info.rowStride, height, width, header.biBitCount});
+  if (alphaPlane != nullptr) {
+    turned.CreateAlpha();
+    if (turned.alphaPlane != nullptr) {
+      TransposeRows({alphaPlane, width, width, height, 8}, {turned.alphaPlane, height, height, width, 8});
     }
+  }
+  if (clockwise) {
+    turned.FlipVertical();
+  } else {
+    turned.MirrorHorizontal();
   }
   (target != nullptr ? target : this)->MoveFrom(turned);
   return true;
 }
 
-bool CDibImage::TurnLeft(CDibImage* target) {
-  const std::int32_t height = header.biHeight;
-  return Turn(target, [height](std::int32_t x, std::int32_t y) { return std::pair{y, height - 1 - x}; });
-}
+bool CDibImage::TurnLeft(CDibImage* target) { return Turn(target, false); }
 
-bool CDibImage::TurnRight(CDibImage* target) {
-  const std::int32_t width = header.biWidth;
-  return Turn(target, [width](std::int32_t x, std::int32_t y) { return std::pair{width - 1 - y, x}; });
-}
+bool CDibImage::TurnRight(CDibImage* target) { return Turn(target, true); }
 
 }  // namespace imaging

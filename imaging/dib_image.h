@@ -143,8 +143,7 @@ class CDibImage {
  private:
   bool Decode(win::FILE* file, ImageFormat type);
   std::size_t PixelOffset(std::int32_t x, std::int32_t y) const;
-  template <class PixelAt>
-  bool Turn(CDibImage* target, PixelAt sourceOf);
+  bool Turn(CDibImage* target, bool clockwise);
 };
 
 }  // namespace imaging

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace imaging {
 namespace {
@@ -143,6 +145,102 @@ TEST(DibImageGeometry, FlipMirrorAndTurnsMovePixelsAndAlpha) {
   CDibImage empty;
   EXPECT_FALSE(empty.FlipVertical());
   EXPECT_FALSE(empty.TurnLeft());
+}
+
+// Pixels and alpha from a small generator, so every size gets distinct, irregular content.
+void FillScrambled(CDibImage& image, std::int32_t width, std::int32_t height, std::uint32_t depth) {
+  ASSERT_NE(image.Create(width, height, depth, ImageFormat::Bmp), nullptr);
+  image.CreateAlpha();
+  std::uint32_t state = static_cast<std::uint32_t>(width * 131 + height * 7 + depth);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      state = state * 1103515245U + 12345U;
+      const auto value = static_cast<std::uint8_t>(state >> 16);
+      if (depth == 24) {
+        image.SetPixelColorAt(x, y,
+                              RgbQuad{value, static_cast<std::uint8_t>(state >> 8), static_cast<std::uint8_t>(x), 0});
+      } else {
+        image.SetPixelIndexAt(x, y, static_cast<std::uint8_t>(value % image.ColorsUsed()));
+      }
+      image.SetAlphaAt(x, y, static_cast<std::uint8_t>(state >> 24));
+    }
+  }
+}
+
+// The moved image drawn pixel by pixel into a fresh bitmap: new (x, y) = old (sourceOf(x, y)).
+template <class SourceOf>
+void DrawMoved(CDibImage& expected, const CDibImage& original, std::int32_t width, std::int32_t height,
+               SourceOf sourceOf) {
+  expected.Create(width, height, original.BitCount(), ImageFormat::Bmp);
+  expected.CreateAlpha();
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const auto [sx, sy] = sourceOf(x, y);
+      if (original.BitCount() == 24) {
+        expected.SetPixelColorAt(x, y, original.PixelColorAt(sx, sy));
+      } else {
+        expected.SetPixelIndexAt(x, y, original.PixelIndexAt(sx, sy));
+      }
+      expected.SetAlphaAt(x, y, original.AlphaAt(sx, sy));
+    }
+  }
+}
+
+// Rows compared whole, padding included: a moved picture leaves no stray bits past its width.
+template <class SourceOf>
+void ExpectMoved(const CDibImage& actual, const CDibImage& original, std::int32_t width, std::int32_t height,
+                 SourceOf sourceOf, const std::string& what) {
+  CDibImage expected;
+  DrawMoved(expected, original, width, height, sourceOf);
+  ASSERT_EQ(actual.Width(), expected.Width()) << what;
+  ASSERT_EQ(actual.Height(), expected.Height()) << what;
+  const std::size_t bytes = expected.RowStride() * static_cast<std::size_t>(expected.Height());
+  EXPECT_EQ(std::memcmp(actual.PixelBits(), expected.PixelBits(), bytes), 0) << what;
+  for (std::int32_t y = 0; y < expected.Height(); ++y) {
+    for (std::int32_t x = 0; x < expected.Width(); ++x) {
+      ASSERT_EQ(actual.AlphaAt(x, y), expected.AlphaAt(x, y)) << what << " alpha at " << x << "," << y;
+    }
+  }
+}
+
+TEST(DibImageGeometry, MirrorsAndTurnsMatchThePixelDefinitionAtEveryDepthAndSize) {
+  for (std::uint32_t depth : {1U, 4U, 8U, 24U}) {
+    for (std::int32_t width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 33}) {
+      for (std::int32_t height : {1, 2, 3, 7, 8, 9, 17}) {
+        const std::string what =
+            std::to_string(depth) + " bits " + std::to_string(width) + "x" + std::to_string(height);
+        CDibImage original;
+        FillScrambled(original, width, height, depth);
+
+        CDibImage mirrored(original, true, true);
+        ASSERT_TRUE(mirrored.MirrorHorizontal());
+        ExpectMoved(
+            mirrored, original, width, height,
+            [&](std::int32_t x, std::int32_t y) {
+              return std::pair{width - 1 - x, y};
+            },
+            "mirror " + what);
+
+        CDibImage left;
+        ASSERT_TRUE(original.TurnLeft(&left));
+        ExpectMoved(
+            left, original, height, width,
+            [&](std::int32_t x, std::int32_t y) {
+              return std::pair{y, height - 1 - x};
+            },
+            "left " + what);
+
+        CDibImage right;
+        ASSERT_TRUE(original.TurnRight(&right));
+        ExpectMoved(
+            right, original, height, width,
+            [&](std::int32_t x, std::int32_t y) {
+              return std::pair{width - 1 - y, x};
+            },
+            "right " + what);
+      }
+    }
+  }
 }
 
 TEST(DibImageBitfields, SixteenBitLayoutsScaleEachChannel) {

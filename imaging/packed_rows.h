@@ -1,0 +1,26 @@
+// Whole-plane moves of packed pixel rows (1, 4, 8 or 24 bits a pixel), done a byte or a block
+// of bytes at a time: a crafted page can hold a billion pixels, and the bitmap's per-pixel
+// accessors would take minutes over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace imaging {
+
+struct PackedRows {
+  std::uint8_t* rows;
+  std::size_t stride;
+  std::size_t width;
+  std::size_t height;
+  std::uint32_t depth;
+};
+
+// Writes into `to` (width from.height, height from.width, same depth) the transpose of `from`:
+// to(x, y) = from(y, x). The padding of `to`'s last byte in each row comes out zero.
+void TransposeRows(const PackedRows& from, const PackedRows& to);
+
+// Reverses the pixel order of one row of a 1- or 4-bit plane.
+void MirrorPackedRow(std::uint8_t* row, std::size_t width, std::uint32_t depth);
+
+}  // namespace imaging
