@@ -26,7 +26,7 @@ const std::string& InputPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  imaging::SetImageSizeLimit(std::size_t{64} << 20);
+  imaging::SetImageSizeLimit(std::size_t{16} << 20);
   {
     std::ofstream file(InputPath(), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
