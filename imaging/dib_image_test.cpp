@@ -203,6 +203,30 @@ void ExpectMoved(const CDibImage& actual, const CDibImage& original, std::int32_
   }
 }
 
+// Each move in place, and where a pixel of the moved picture comes from in a width x height one.
+struct Move {
+  const char* name;
+  bool (*apply)(CDibImage& picture);
+  bool turns;
+  std::pair<std::int32_t, std::int32_t> (*sourceOf)(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                    std::int32_t height);
+};
+
+const std::array<Move, 3> kMoves = {{
+    {"mirror", [](CDibImage& picture) { return picture.MirrorHorizontal(); }, false,
+     [](std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t) {
+       return std::pair{width - 1 - x, y};
+     }},
+    {"left", [](CDibImage& picture) { return picture.TurnLeft(); }, true,
+     [](std::int32_t x, std::int32_t y, std::int32_t, std::int32_t height) {
+       return std::pair{y, height - 1 - x};
+     }},
+    {"right", [](CDibImage& picture) { return picture.TurnRight(); }, true,
+     [](std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t) {
+       return std::pair{width - 1 - y, x};
+     }},
+}};
+
 TEST(DibImageGeometry, MirrorsAndTurnsMatchThePixelDefinitionAtEveryDepthAndSize) {
   for (std::uint32_t depth : {1U, 4U, 8U, 24U}) {
     for (std::int32_t width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 33}) {
@@ -212,32 +236,14 @@ TEST(DibImageGeometry, MirrorsAndTurnsMatchThePixelDefinitionAtEveryDepthAndSize
         CDibImage original;
         FillScrambled(original, width, height, depth);
 
-        CDibImage mirrored(original, true, true);
-        ASSERT_TRUE(mirrored.MirrorHorizontal());
-        ExpectMoved(
-            mirrored, original, width, height,
-            [&](std::int32_t x, std::int32_t y) {
-              return std::pair{width - 1 - x, y};
-            },
-            "mirror " + what);
-
-        CDibImage left;
-        ASSERT_TRUE(original.TurnLeft(&left));
-        ExpectMoved(
-            left, original, height, width,
-            [&](std::int32_t x, std::int32_t y) {
-              return std::pair{y, height - 1 - x};
-            },
-            "left " + what);
-
-        CDibImage right;
-        ASSERT_TRUE(original.TurnRight(&right));
-        ExpectMoved(
-            right, original, height, width,
-            [&](std::int32_t x, std::int32_t y) {
-              return std::pair{width - 1 - y, x};
-            },
-            "right " + what);
+        for (const Move& move : kMoves) {
+          CDibImage moved(original, true, true);
+          ASSERT_TRUE(move.apply(moved));
+          ExpectMoved(
+              moved, original, move.turns ? height : width, move.turns ? width : height,
+              [&](std::int32_t x, std::int32_t y) { return move.sourceOf(x, y, width, height); },
+              move.name + (" " + what));
+        }
       }
     }
   }
