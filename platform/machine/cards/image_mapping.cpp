@@ -1,22 +1,13 @@
 #include "platform/machine/cards/image_mapping.h"
 
 #include "platform/machine/cards/file_io.h"
+#include "platform/win/host/host_memory.h"
 
-#include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace machine {
-namespace {
-
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;  // Linux 5.14 and later
-#endif
-
-}  // namespace
 
 ImageMapping::ImageMapping(int fd, std::uint64_t size) : fd_(fd) {
   const long page = ::sysconf(_SC_PAGESIZE);
@@ -40,18 +31,18 @@ bool ImageMapping::Write(std::span<const std::uint8_t> data, std::uint64_t offse
   if (data.empty()) return true;
   if (offset > size_ || data.size() > size_ - offset) return false;
   // A store into a page the host cannot back (no room left on its disk for a sparse image, a
-  // file shrunk under the card) would kill the program with SIGBUS. Taking the pages for
-  // writing first turns that into an error here, and takes them in one call instead of a
-  // fault each.
+  // file shrunk under the card) would kill the program with SIGBUS: the pages are taken for
+  // writing first, where that is an error.
   const std::uint64_t first = offset & ~pageMask_;
-  if (::madvise(memory_ + first, offset + data.size() - first, kPopulateWrite) != 0) {
-    if (errno != EINVAL) return false;
-    // A kernel without the advice: pwrite reports the same failures without the risk.
-    Unmap();
-    return WriteAt(fd_, data, offset);
+  switch (win::TakePagesForWriting(memory_ + first, offset + data.size() - first)) {
+    case win::PagesTaken::kAll: std::memcpy(memory_ + offset, data.data(), data.size()); return true;
+    case win::PagesTaken::kUnsupported:
+      // pwrite reports the same failures without the risk.
+      Unmap();
+      return WriteAt(fd_, data, offset);
+    case win::PagesTaken::kRefused: break;
   }
-  std::memcpy(memory_ + offset, data.data(), data.size());
-  return true;
+  return false;
 }
 
 }  // namespace machine

@@ -10,47 +10,57 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace machine {
 namespace {
 
-std::string FileText(const std::filesystem::path& path) {
-  std::string text(std::filesystem::file_size(path), '\0');
-  std::ifstream(path, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
-  return text;
-}
+constexpr std::uint64_t kImageBytes = 8192;
 
-TEST(ImageMapping, AnImageTheHostCannotMapIsWrittenAllTheSame) {
-  const auto path = tarnlok::test_support::TestDataHome() / "unmapped.img";
-  std::ofstream(path, std::ios::binary) << std::string(8192, 'z');
+// An image of two pages of 'z', open with flags; its bytes once the mapping and the file are gone.
+class ImageMappingTest : public ::testing::Test {
+ protected:
+  int Open(int flags) {
+    std::ofstream(path_, std::ios::binary) << std::string(kImageBytes, 'z');
+    fd_ = ::open(path_.c_str(), flags | O_CLOEXEC);
+    return fd_;
+  }
+  std::string ImageText() {
+    ::close(std::exchange(fd_, -1));
+    std::string text(std::filesystem::file_size(path_), '\0');
+    std::ifstream(path_, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+  }
+  void TearDown() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::filesystem::path path_ = tarnlok::test_support::TestDataHome() / "mapped.img";
+  int fd_ = -1;
+  const std::vector<std::uint8_t> bytes_ = std::vector<std::uint8_t>(600, 'a');
+};
+
+TEST_F(ImageMappingTest, AnImageTheHostCannotMapIsWrittenAllTheSame) {
   // Open for writing only: a shared writable mapping needs the file readable too.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
+  ASSERT_GE(Open(O_WRONLY), 0);
   {
-    ImageMapping mapping(fd, 8192);
+    ImageMapping mapping(fd_, kImageBytes);
     EXPECT_FALSE(mapping.Mapped());
-    const std::vector<std::uint8_t> bytes(600, 'a');
-    EXPECT_TRUE(mapping.Write(bytes, 4000));
+    EXPECT_TRUE(mapping.Write(bytes_, 4000));
   }
-  ::close(fd);
-  EXPECT_EQ(FileText(path), std::string(4000, 'z') + std::string(600, 'a') + std::string(3592, 'z'));
+  EXPECT_EQ(ImageText(), std::string(4000, 'z') + std::string(600, 'a') + std::string(3592, 'z'));
 }
 
-TEST(ImageMapping, WritesOutsideTheMappedImageFail) {
-  const auto path = tarnlok::test_support::TestDataHome() / "mapped.img";
-  std::ofstream(path, std::ios::binary) << std::string(8192, 'z');
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
+TEST_F(ImageMappingTest, WritesOutsideTheMappedImageFail) {
+  ASSERT_GE(Open(O_RDWR), 0);
   {
-    ImageMapping mapping(fd, 8192);
+    ImageMapping mapping(fd_, kImageBytes);
     ASSERT_TRUE(mapping.Mapped());
-    const std::vector<std::uint8_t> bytes(600, 'a');
-    EXPECT_FALSE(mapping.Write(bytes, 7800));
-    EXPECT_TRUE(mapping.Write(bytes, 7592));
+    EXPECT_FALSE(mapping.Write(bytes_, 7800));
+    EXPECT_TRUE(mapping.Write(bytes_, 7592));
   }
-  ::close(fd);
-  EXPECT_EQ(FileText(path), std::string(7592, 'z') + std::string(600, 'a'));
+  EXPECT_EQ(ImageText(), std::string(7592, 'z') + std::string(600, 'a'));
 }
 
 }  // namespace
