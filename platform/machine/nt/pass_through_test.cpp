@@ -143,6 +143,29 @@ TEST_F(PassThroughTest, SeparateOutputReceivesHeaderAndData) {
   EXPECT_EQ(output[kDataOffset + 4], 0);
 }
 
+TEST_F(PassThroughTest, DataSentOutStaysOutOfASeparateOutput) {
+  auto input = ReadBlock(512, kDataOffset + 512);
+  win::WriteU8(input, spt::kDataIn, win::SCSI_IOCTL_DATA_OUT);
+  input[spt::kCdb] = 0x2A;
+  input[spt::kCdb + 5] = 9;
+  std::fill(input.begin() + kDataOffset, input.end(), 0xA7);
+  std::vector<std::uint8_t> output(kDataOffset + 512, 0x55);
+  win::DWORD returned = 0;
+  ASSERT_TRUE(win::DeviceIoControl(handle_, win::IOCTL_SCSI_PASS_THROUGH, input.data(),
+                                   static_cast<win::DWORD>(input.size()), output.data(),
+                                   static_cast<win::DWORD>(output.size()), &returned, nullptr));
+  EXPECT_EQ(win::ReadU8(output, spt::kScsiStatus), 0);
+  EXPECT_EQ(win::ReadLe32(output, spt::kDataTransferLength), 512U);
+  EXPECT_EQ(output[kDataOffset], 0x55);
+  EXPECT_EQ(output.back(), 0x55);
+
+  auto read = ReadBlock(512, kDataOffset + 512);
+  read[spt::kCdb + 5] = 9;
+  ASSERT_EQ(Send(read, read.size(), read.size()), 0U);
+  EXPECT_EQ(read[kDataOffset], 0xA7);
+  EXPECT_EQ(read.back(), 0xA7);
+}
+
 TEST_F(PassThroughTest, NeedsReadAndWriteAccessAndAScsiDevice) {
   const auto readOnly = test_support::OpenDevice("E:", win::GENERIC_READ);
   auto block = ReadBlock(512, kDataOffset + 512);
