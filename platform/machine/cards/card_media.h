@@ -16,7 +16,6 @@
 namespace machine {
 
 class FlashCard;
-class ImageMapping;
 
 constexpr std::uint32_t kSectorSize = 512;
 
@@ -64,7 +63,6 @@ class CardMedia {
 
   CardDescription description_;
   std::unique_ptr<FlashCard> flash_;
-  std::unique_ptr<ImageMapping> mapping_;  // a writable plain image
   std::uint64_t sectors_ = 0;
   std::vector<std::uint32_t> faultsLeft_;  // per fault: times it still fires; 0 means always
   std::uint64_t commands_ = 0;

@@ -20,16 +20,14 @@ void* AllocateHostPages(std::size_t size) {
   if (memory == MAP_FAILED) return nullptr;
   // Only advice: without huge pages the block still works, page by page.
   ::madvise(memory, size, MADV_HUGEPAGE);
-  if (TakePagesForWriting(memory, size) == PagesTaken::kRefused) {
+  // The pages are taken now, in one call rather than one fault each, and a host that cannot
+  // give them all refuses the block here instead of failing a later write. A kernel that
+  // cannot populate leaves them to be faulted in as they are used.
+  if (::madvise(memory, size, kPopulateWrite) != 0 && errno != EINVAL) {
     ::munmap(memory, size);
     return nullptr;
   }
   return memory;
-}
-
-PagesTaken TakePagesForWriting(void* memory, std::size_t length) {
-  if (::madvise(memory, length, kPopulateWrite) == 0) return PagesTaken::kAll;
-  return errno == EINVAL ? PagesTaken::kUnsupported : PagesTaken::kRefused;
 }
 
 void FreeHostPages(void* memory, std::size_t size) {

@@ -14,12 +14,4 @@ constexpr std::size_t kHostPagesThreshold = std::size_t{1} << 21;
 void* AllocateHostPages(std::size_t size);
 void FreeHostPages(void* memory, std::size_t size);
 
-enum class PagesTaken { kAll, kUnsupported, kRefused };
-
-// Takes the pages of a mapped range that starts on a page for writing now, in one call rather
-// than a fault each. A page the host cannot back refuses the range here, where a store into it
-// would fail later (SIGBUS for a file, the out-of-memory killer for anonymous memory); a kernel
-// that cannot take pages in advance answers kUnsupported and leaves them to be faulted in.
-PagesTaken TakePagesForWriting(void* memory, std::size_t length);
-
 }  // namespace win
