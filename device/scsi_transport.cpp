@@ -98,15 +98,19 @@ bool ExecScsiCommandNt(win::HANDLE handle, const win::BYTE* cdb, win::BYTE cdbLe
   const win::BYTE dataIn = PassThroughDirection(direction);
   std::vector<win::BYTE> request;
   try {
-    request.assign(spt::kDataArea + dataLength, 0);
+    // Data going out fills its area whole; only the rest of the request starts as zeros.
+    request.reserve(spt::kDataArea + dataLength);
+    request.assign(spt::kDataArea, 0);
+    if (dataIn == win::SCSI_IOCTL_DATA_OUT && data != nullptr) {
+      request.insert(request.end(), data, data + dataLength);
+    } else {
+      request.resize(spt::kDataArea + dataLength, 0);
+    }
   } catch (const std::bad_alloc&) {
     ShowStringMessage(kStringNotEnoughMemory, ui::MB_ICONSTOP);
     return false;
   }
   spt::WriteRequestHeader(request, std::span(cdb, cdbLength), dataIn, dataLength);
-  if (dataIn == win::SCSI_IOCTL_DATA_OUT && data != nullptr) {
-    std::copy_n(data, dataLength, request.begin() + spt::kDataArea);
-  }
 
   const auto size = static_cast<win::DWORD>(dataLength + spt::kDataArea);
   win::DWORD returned = 0;

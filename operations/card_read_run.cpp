@@ -120,8 +120,12 @@ RunEnd ReadPlainCard(win::HANDLE handle, const DeviceEntry& entry, win::DWORD to
     // A memory image takes the sectors in place; a file image through the chunk.
     const auto part = image.InMemory() ? image.Memory().subspan(std::size_t{sector} * bytesPerSector, bytes)
                                        : std::span(chunk).first(bytes);
+    // The memory image comes zeroed and each of its blocks is read once: only a retry, or the
+    // file image's reused chunk, is cleared before the read.
+    bool clear = !image.InMemory();
     if (!hooks.Step(kStringReadFailed, [&] {
-          std::fill(part.begin(), part.end(), 0);
+          if (clear) std::fill(part.begin(), part.end(), 0);
+          clear = true;
           return ReadCardSectors(handle, entry, sector, sectors, bytesPerSector, part.data());
         }))
       return RunEnd::kStopped;

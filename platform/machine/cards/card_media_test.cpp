@@ -37,6 +37,38 @@ TEST(CardMedia, ReadsAndWritesWholeSectorsOfTheImage) {
   EXPECT_EQ(back, pattern);
 }
 
+// The bytes of the image file as another opener reads them, with its own descriptor.
+std::vector<std::uint8_t> ImageBytes(const std::filesystem::path& image, std::uint64_t sector, std::size_t count) {
+  std::ifstream file(image, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(sector * kSectorSize));
+  std::vector<std::uint8_t> bytes(count * kSectorSize);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_EQ(file.gcount(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+TEST(CardMedia, WrittenSectorsAreInTheImageAtOnceForEveryOpener) {
+  const auto description = MakeCard(64);
+  CardMedia media(description);
+  CardMedia second(description);
+  // An odd length at an odd sector, as the commands of a whole-card write are.
+  std::vector<std::uint8_t> pattern(9 * kSectorSize);
+  std::iota(pattern.begin(), pattern.end(), std::uint8_t{3});
+  ASSERT_EQ(media.Write(7, pattern), MediaResult::Ok);
+  EXPECT_EQ(ImageBytes(description.image, 7, 9), pattern);
+  std::vector<std::uint8_t> back(pattern.size());
+  ASSERT_EQ(second.Read(7, back), MediaResult::Ok);
+  EXPECT_EQ(back, pattern);
+  EXPECT_EQ(ImageBytes(description.image, 6, 1), std::vector<std::uint8_t>(kSectorSize, 6));
+  EXPECT_EQ(ImageBytes(description.image, 16, 1), std::vector<std::uint8_t>(kSectorSize, 16));
+
+  const std::vector<std::uint8_t> ones(kSectorSize, 0xA5);
+  ASSERT_EQ(second.Write(8, ones), MediaResult::Ok);
+  std::vector<std::uint8_t> one(kSectorSize);
+  ASSERT_EQ(media.Read(8, one), MediaResult::Ok);
+  EXPECT_EQ(one, ones);
+}
+
 TEST(CardMedia, RefusesTransfersOutsideTheCard) {
   CardMedia media(MakeCard(16));
   std::vector<std::uint8_t> two(2 * kSectorSize);

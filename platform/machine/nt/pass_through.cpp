@@ -94,7 +94,9 @@ win::DWORD RunScsiPassThrough(ScsiTarget& target, std::span<const win::BYTE> inp
   const auto in = dataIn ? output.subspan(block->dataOffset, block->dataLength) : std::span<win::BYTE>();
   const auto out = block->direction == DataDirection::In ? std::span<const win::BYTE>()
                                                          : input.subspan(block->dataOffset, block->dataLength);
-  if (dataIn) {
+  // Data sent out is not copied back either: the system returns only the header and sense of
+  // such a request, so the output's own bytes stay there.
+  if (dataIn || block->direction == DataDirection::Out) {
     KeepCallerBytes(input, output, 0, block->dataOffset);
     KeepCallerBytes(input, output, dataEnd, input.size());
   } else {

@@ -49,6 +49,14 @@ class PassThroughTest : public ::testing::Test {
     return ok ? 0 : win::GetLastError();
   }
 
+  // Sends input with its answer going into a separate output buffer.
+  bool SendSeparately(std::vector<std::uint8_t>& input, std::vector<std::uint8_t>& output) {
+    win::DWORD returned = 0;
+    return win::DeviceIoControl(handle_, win::IOCTL_SCSI_PASS_THROUGH, input.data(),
+                                static_cast<win::DWORD>(input.size()), output.data(),
+                                static_cast<win::DWORD>(output.size()), &returned, nullptr) != 0;
+  }
+
   std::unique_ptr<Machine> machine_;
   win::HANDLE handle_ = nullptr;
   win::DWORD returned_ = 0;
@@ -132,15 +140,32 @@ TEST_F(PassThroughTest, ShortAnswerKeepsTheCallersBytesBeyondIt) {
 TEST_F(PassThroughTest, SeparateOutputReceivesHeaderAndData) {
   auto input = ReadBlock(512, kDataOffset + 512);
   std::vector<std::uint8_t> output(kDataOffset + 512, 0x55);
-  win::DWORD returned = 0;
-  ASSERT_TRUE(win::DeviceIoControl(handle_, win::IOCTL_SCSI_PASS_THROUGH, input.data(),
-                                   static_cast<win::DWORD>(input.size()), output.data(),
-                                   static_cast<win::DWORD>(output.size()), &returned, nullptr));
+  ASSERT_TRUE(SendSeparately(input, output));
   EXPECT_EQ(win::ReadLe16(output, spt::kLength), 44);
   EXPECT_EQ(output[spt::kCdb], 0x28);
   EXPECT_EQ(output[kSenseOffset], 0);
   EXPECT_EQ(win::ReadLe32(output, kDataOffset), 0U);
   EXPECT_EQ(output[kDataOffset + 4], 0);
+}
+
+TEST_F(PassThroughTest, DataSentOutStaysOutOfASeparateOutput) {
+  auto input = ReadBlock(512, kDataOffset + 512);
+  win::WriteU8(input, spt::kDataIn, win::SCSI_IOCTL_DATA_OUT);
+  input[spt::kCdb] = 0x2A;
+  input[spt::kCdb + 5] = 9;
+  std::fill(input.begin() + kDataOffset, input.end(), 0xA7);
+  std::vector<std::uint8_t> output(kDataOffset + 512, 0x55);
+  ASSERT_TRUE(SendSeparately(input, output));
+  EXPECT_EQ(win::ReadU8(output, spt::kScsiStatus), 0);
+  EXPECT_EQ(win::ReadLe32(output, spt::kDataTransferLength), 512U);
+  EXPECT_EQ(output[kDataOffset], 0x55);
+  EXPECT_EQ(output.back(), 0x55);
+
+  auto read = ReadBlock(512, kDataOffset + 512);
+  read[spt::kCdb + 5] = 9;
+  ASSERT_EQ(Send(read, read.size(), read.size()), 0U);
+  EXPECT_EQ(read[kDataOffset], 0xA7);
+  EXPECT_EQ(read.back(), 0xA7);
 }
 
 TEST_F(PassThroughTest, NeedsReadAndWriteAccessAndAScsiDevice) {
