@@ -65,12 +65,12 @@ bool CDibImage::Turn(CDibImage* target, bool clockwise) {
   if (Palette() != nullptr) std::memcpy(turned.Palette(), Palette(), PaletteBytes());
   const auto width = static_cast<std::size_t>(header.biWidth);
   const auto height = static_cast<std::size_t>(header.biHeight);
-  TransposeRows({info.pixels, info.rowStride, width, height, header.biBitCount},
-                {turned.info.pixels, turned.info.rowStride, height, width, header.biBitCount});
+  TransposeRows({info.pixels, info.rowStride, width, height, header.biBitCount}, turned.info.pixels,
+                turned.info.rowStride);
   if (alphaPlane != nullptr) {
     turned.CreateAlpha();
     if (turned.alphaPlane != nullptr) {
-      TransposeRows({alphaPlane, width, width, height, 8}, {turned.alphaPlane, height, height, width, 8});
+      TransposeRows({alphaPlane, width, width, height, 8}, turned.alphaPlane, height);
     }
   }
   if (clockwise) {

@@ -27,12 +27,12 @@ constexpr auto kReversedNibbles = ReversedPixelTable(4);
 constexpr std::size_t kTile = 64;
 
 template <std::size_t PixelBytes>
-void TransposeWholeBytes(const PackedRows& from, const PackedRows& to) {
+void TransposeWholeBytes(const PackedRows& from, std::uint8_t* to, std::size_t toStride) {
   for (std::size_t y0 = 0; y0 < from.height; y0 += kTile) {
     const std::size_t rows = std::min(from.height - y0, kTile);
     const std::uint8_t* tileStart = from.rows + y0 * from.stride;
     for (std::size_t x = 0; x < from.width; ++x) {
-      std::uint8_t* target = to.rows + x * to.stride + y0 * PixelBytes;
+      std::uint8_t* target = to + x * toStride + y0 * PixelBytes;
       const std::uint8_t* source = tileStart + x * PixelBytes;
       for (const std::uint8_t* const end = target + rows * PixelBytes; target != end; target += PixelBytes) {
         std::memcpy(target, source, PixelBytes);
@@ -68,7 +68,7 @@ std::uint64_t TransposedBlock(const std::uint8_t* const* rows, std::size_t byteC
 }
 
 template <std::uint32_t Depth>
-void TransposeSubBytes(const PackedRows& from, const PackedRows& to) {
+void TransposeSubBytes(const PackedRows& from, std::uint8_t* to, std::size_t toStride) {
   constexpr std::size_t kPerByte = 8 / Depth;
   const std::size_t sourceBytes = (from.width + kPerByte - 1) / kPerByte;
   // Rows past the source's last one read as zeros, so the target's padding comes out clean.
@@ -79,11 +79,11 @@ void TransposeSubBytes(const PackedRows& from, const PackedRows& to) {
       const std::size_t y = group * kPerByte + r;
       rows[r] = y < from.height ? from.rows + y * from.stride : zeros.data();
     }
-    std::uint8_t* target = to.rows + group;
+    std::uint8_t* target = to + group;
     for (std::size_t byteColumn = 0; byteColumn < sourceBytes; ++byteColumn) {
       const std::uint64_t block = TransposedBlock<Depth>(rows.data(), byteColumn);
       const std::size_t columns = std::min(kPerByte, from.width - byteColumn * kPerByte);
-      for (std::size_t c = 0; c < columns; ++c, target += to.stride) {
+      for (std::size_t c = 0; c < columns; ++c, target += toStride) {
         *target = static_cast<std::uint8_t>(block >> (8 * (kPerByte - 1 - c)));
       }
     }
@@ -92,12 +92,12 @@ void TransposeSubBytes(const PackedRows& from, const PackedRows& to) {
 
 }  // namespace
 
-void TransposeRows(const PackedRows& from, const PackedRows& to) {
+void TransposeRows(const PackedRows& from, std::uint8_t* to, std::size_t toStride) {
   switch (from.depth) {
-    case 24: TransposeWholeBytes<3>(from, to); break;
-    case 8: TransposeWholeBytes<1>(from, to); break;
-    case 4: TransposeSubBytes<4>(from, to); break;
-    default: TransposeSubBytes<1>(from, to); break;
+    case 24: TransposeWholeBytes<3>(from, to, toStride); break;
+    case 8: TransposeWholeBytes<1>(from, to, toStride); break;
+    case 4: TransposeSubBytes<4>(from, to, toStride); break;
+    default: TransposeSubBytes<1>(from, to, toStride); break;
   }
 }
 

@@ -16,9 +16,10 @@ struct PackedRows {
   std::uint32_t depth;
 };
 
-// Writes into `to` (width from.height, height from.width, same depth) the transpose of `from`:
-// to(x, y) = from(y, x). The padding of `to`'s last byte in each row comes out zero.
-void TransposeRows(const PackedRows& from, const PackedRows& to);
+// Writes into the rows at `to` (from.width rows of from.height pixels of the same depth, toStride
+// bytes apart) the transpose of `from`: to(x, y) = from(y, x). The padding of each row's last byte
+// comes out zero.
+void TransposeRows(const PackedRows& from, std::uint8_t* to, std::size_t toStride);
 
 // Reverses the pixel order of one row of a 1- or 4-bit plane.
 void MirrorPackedRow(std::uint8_t* row, std::size_t width, std::uint32_t depth);
