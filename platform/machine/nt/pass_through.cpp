@@ -96,7 +96,7 @@ win::DWORD RunScsiPassThrough(ScsiTarget& target, std::span<const win::BYTE> inp
                                                          : input.subspan(block->dataOffset, block->dataLength);
   // Data sent out is not copied back either: the system returns only the header and sense of
   // such a request, so the output's own bytes stay there.
-  if (dataIn || block->direction == DataDirection::Out) {
+  if (block->direction != DataDirection::None) {
     KeepCallerBytes(input, output, 0, block->dataOffset);
     KeepCallerBytes(input, output, dataEnd, input.size());
   } else {
