@@ -1,6 +1,6 @@
 # Shared by the recovery's scripted runs; sourced after setting program (the Tarnlok binary) and
 # run (the run folder, made anew). Makes the run folder the current folder and gives fail,
-# windows_path, recover_steps, tarnlok and has_copy.
+# windows_path, recover_steps, recover_e_then_g, tarnlok and has_copy.
 name=$(basename "$0" .sh)
 program=$(realpath "$program")
 rm -rf "$run"
@@ -19,6 +19,16 @@ recover_steps() {
   printf '%s\n' "press 1038" "text 1115 $(windows_path "$folder")"
   [ -z "$prefix" ] || echo "text 1119 $prefix"
   printf '%s\n' "press 1" "press 1036" "wait"
+}
+
+# A whole script: card E: recovered into $1 (with the name prefix $2 unless empty), then card G:
+# into $3.
+recover_e_then_g() {
+  printf '%s\n' "press 1" "device E:" "tab Recovery"
+  recover_steps "$1" "$2"
+  echo "device G:"
+  recover_steps "$3"
+  echo "quit"
 }
 
 # Runs the program on a script with a data folder and an optional machine description.

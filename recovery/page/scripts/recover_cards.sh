@@ -47,15 +47,7 @@ JSON
 
 out_cf="$run/out-cf"
 out_bare="$run/out-bare"
-cat > recover.txt <<SCRIPT
-press 1
-device E:
-tab Recovery
-$(recover_steps "$out_cf" REC)
-device G:
-$(recover_steps "$out_bare")
-quit
-SCRIPT
+recover_e_then_g "$out_cf" REC "$out_bare" > recover.txt
 tarnlok "$run/data" recover.txt "$run/machine.json"
 
 # Each deleted photograph is among the recovered files, byte for byte.

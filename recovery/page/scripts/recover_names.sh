@@ -59,15 +59,7 @@ JSON
 
 out_names="$run/out-names"
 out_kodak="$run/out-kodak"
-cat > names.txt <<SCRIPT
-press 1
-device E:
-tab Recovery
-$(recover_steps "$out_names")
-device G:
-$(recover_steps "$out_kodak")
-quit
-SCRIPT
+recover_e_then_g "$out_names" "" "$out_kodak" > names.txt
 tarnlok "$run/data" names.txt "$run/machine.json"
 
 # Each deleted file under the name its own entries give, byte for byte.
