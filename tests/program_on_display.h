@@ -235,10 +235,13 @@ class ProgramOnDisplay : public ::testing::Test {
     }
     return geometry;
   }
-  // Clicks at a point of a window given in dialog units, as its template places its controls.
-  void ClickAt(const std::string& window, int x, int y) const {
-    X("xdotool mousemove --window " + window + " " + std::to_string(ui::DialogUnitsToPixelsX(x)) + " " +
-      std::to_string(ui::DialogUnitsToPixelsY(y)) + " click 1");
+  // Moves the mouse to a point of a window given in dialog units, as its template places its
+  // controls; ClickAt clicks there too.
+  void MoveTo(const std::string& window, int x, int y) const { X(MouseMove(window, x, y)); }
+  void ClickAt(const std::string& window, int x, int y) const { X(MouseMove(window, x, y) + " click 1"); }
+  static std::string MouseMove(const std::string& window, int x, int y) {
+    return "xdotool mousemove --window " + window + " " + std::to_string(ui::DialogUnitsToPixelsX(x)) + " " +
+           std::to_string(ui::DialogUnitsToPixelsY(y));
   }
   void Keys(const std::string& window, const std::string& keys) const {
     X("xdotool windowfocus --sync " + window + " key --clearmodifiers " + keys);

@@ -233,6 +233,28 @@ TEST_F(ButtonsOnDisplay, RadioButtonsAreRoundAndCheckBoxesSquare) {
   EXPECT_TRUE(CloseSheet("Format"));
 }
 
+// The main window's close box, an icon button, lights up while a person's mouse is over it and
+// takes its plain look again when the mouse leaves.
+TEST_F(ScreenOnDisplay, TheCloseBoxLightsUpUnderThePersonsMouseAndDimsWhenItLeaves) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(""));
+  // The close box: 12 x 11 units at (418, 10) of the caption; a point of the page away from it.
+  const auto boxAs = [&](const std::string& name) {
+    const auto kept = home_ / name;
+    std::filesystem::copy_file(Shot(main_, 418, 10, 12, 11), kept, std::filesystem::copy_options::overwrite_existing);
+    return kept;
+  };
+  const auto same = [](const std::filesystem::path& one, const std::filesystem::path& other) {
+    return Output("compare -metric AE " + Quoted(one) + " " + Quoted(other) + " null: 2>&1") == "0";
+  };
+  MoveTo(main_, 200, 150);
+  ASSERT_TRUE(WaitFor([&] { return DarkPixels(main_, 418, 10, 12, 11) > 0; }, seconds(10))) << "the box is drawn";
+  const auto plain = boxAs("plain.png");
+  MoveTo(main_, 424, 15);
+  EXPECT_TRUE(WaitFor([&] { return !same(boxAs("lit.png"), plain); }, seconds(10))) << "lit under the mouse";
+  MoveTo(main_, 200, 150);
+  EXPECT_TRUE(WaitFor([&] { return same(boxAs("left.png"), plain); }, seconds(10))) << "plain once the mouse left";
+}
+
 // A read that fails part of the way through holds Recovery at its prompt: the sector it reached,
 // the photographs found before it and the percentage stand readable on the page meanwhile.
 TEST_F(ScreenOnDisplay, RecoveryShowsItsSectorFoundCountAndPercentageReadably) {
