@@ -31,7 +31,7 @@ std::vector<SampleFile> Photographs(const std::filesystem::path& folder) {
   std::vector<SampleFile> photographs;
   for (int base = 0; base < kPhotographBases; ++base) {
     const std::string picture = (folder / ("photo" + std::to_string(base) + ".ppm")).string();
-    if (!Run("convert -size 3264x2448 plasma:fractal -seed " + std::to_string(base + 7) + " -depth 8 " + picture))
+    if (!Run("convert -seed " + std::to_string(base + 7) + " -size 3264x2448 plasma:fractal -depth 8 " + picture))
       continue;
     for (int shot = 0; shot < kPhotographsPerBase; ++shot) {
       const std::string name = (folder / ("photo" + std::to_string(base) + "_" + std::to_string(shot))).string();

@@ -77,6 +77,26 @@ TEST(PictureRules, AGifIsCutBehindItsLastEndMarkerWhenTheNextHeaderArrives) {
   EXPECT_EQ(outputs.at("00001.GIF").size(), 1024u + 102u);
 }
 
+// The end marker's bytes also occur inside a picture: within the unit of its end, the picture ends
+// at the last of them.
+TEST(PictureRules, APictureEndsAtTheLastEndMarkerOfTheUnitThatHoldsItsEnd) {
+  Harness harness("last-marker");
+  Bytes gifEnd = Filler(300, 4);
+  gifEnd[40] = 0x00;  // compressed data that reads as a trailer
+  gifEnd[41] = 0x3B;
+  gifEnd[298] = 0x00;
+  gifEnd[299] = 0x3B;
+  const Bytes gif = Concat(Concat(Header("GIF89a", 512, 1), Filler(512, 2)), gifEnd);
+  Bytes exif = Concat(Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x01, 0x00}, TextBytes("Exif"));
+  exif = Concat(Concat(exif, Filler(100, 5)), Bytes{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9});  // its thumbnail
+  exif = Concat(Concat(exif, Filler(200, 6)), Bytes{0xFF, 0xD9});
+  Card card;
+  card.Put(0, gif).Put(4, exif).Put(6, Closer()).Ensure(8);
+  harness.ScanMemory(card.image, harness.Settings());
+  EXPECT_TRUE(harness.HasExactCopy(gif));
+  EXPECT_TRUE(harness.HasExactCopy(exif));
+}
+
 TEST(PictureRules, AJfifFileIsWalkedSegmentBySegmentToTheEndOfItsScan) {
   Harness harness("jfif");
   // SOI, APP0 of 16, a segment of 1100 bytes spanning three units, SOS, data and EOI.
@@ -369,7 +389,7 @@ TEST(Thumbnails, AHugePhotographIsNotDecodedWhole) {
   Harness harness("thumbnail-huge");
   std::filesystem::create_directories(harness.output);
   const std::string path = (harness.output / "HUGE.JPG").string();
-  ASSERT_EQ(std::system(("convert -size 64x64 plasma:fractal -quality 60 'JPEG:" + path + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("convert -seed 3 -size 64x64 plasma:fractal -quality 60 'JPEG:" + path + "'").c_str()), 0);
   Bytes jpeg = ReadWholeFile(path);
   std::size_t frame = 2;
   while (frame + 9 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0)) ++frame;

@@ -3,6 +3,7 @@
 #include "recovery/unit_search.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace recovery {
 
@@ -11,11 +12,15 @@ namespace {
 constexpr std::uint32_t kPictureLimit = 10485760;
 constexpr std::uint32_t kX3fMostEntries = 4096;
 
-// Copies the unit and records the length up to the first end marker in it.
+// Copies the unit and records the length up to the last end marker in it. The marker's two bytes
+// also stand inside a GIF's compressed data or before an Exif thumbnail's end, so only the last
+// one in a unit can be the picture's own end; cutting at an earlier one would lose its tail.
 void CopyRecordingEnd(CarveState& state, Unit unit, Marker marker) {
-  if (const auto at = FindAcross(state, unit, marker)) {
+  std::optional<long> last;
+  for (auto at = FindAcross(state, unit, marker); at; at = FindAcross(state, unit, marker, *at + 1)) last = at;
+  if (last) {
     state.carveKeep = true;
-    state.carveEndLength = static_cast<std::uint32_t>(static_cast<long>(state.carveLength) + *at + 2);
+    state.carveEndLength = static_cast<std::uint32_t>(static_cast<long>(state.carveLength) + *last + 2);
   }
   WriteCarved(state, unit);
   state.carveLength += static_cast<std::uint32_t>(unit.size());

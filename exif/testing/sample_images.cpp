@@ -33,7 +33,7 @@ std::filesystem::path MakeCameraJpeg(const std::filesystem::path& folder, ByteOr
   const auto thumbnail = folder / "thumbnail.jpg";
   const auto jpeg = folder / ("camera_" + OrderName(order) + ".jpg");
   Run("convert -size 160x120 gradient:yellow-green " + Quoted(thumbnail));
-  Run("convert -size 320x240 plasma:fractal -seed 7 -quality 90 " + Quoted(jpeg));
+  Run("convert -seed 7 -size 320x240 plasma:fractal -quality 90 " + Quoted(jpeg));
   Run("exiftool -q -overwrite_original -JFIF:all= -ExifByteOrder=" + OrderName(order) + kCameraTags +
       " '-ThumbnailImage<=" + thumbnail.string() + "' " + Quoted(jpeg));
   return jpeg;

@@ -352,7 +352,7 @@ void AddIfMade(std::vector<SampleFile>& files, const std::string& kind, const st
 std::vector<SampleFile> ToolMadeSamples(const std::string& folder, std::uint32_t seed, int pictureScale) {
   std::vector<SampleFile> files;
   const std::string big = std::to_string(120 * pictureScale) + "x" + std::to_string(90 * pictureScale);
-  const std::string picture = "plasma:fractal -seed " + std::to_string(seed + 1);
+  const std::string picture = "-seed " + std::to_string(seed + 1) + " plasma:fractal";
   const std::string base = folder + "/tool" + std::to_string(seed);
   if (Run("convert -size " + big + " " + picture + " " + base + ".jpg"))
     AddIfMade(files, "JPG (JFIF, ImageMagick)", "JPG", base + ".jpg", true);
@@ -361,7 +361,7 @@ std::vector<SampleFile> ToolMadeSamples(const std::string& folder, std::uint32_t
     AddIfMade(files, "JPG (Exif, exiftool)", "JPG", base + "e.jpg", true);
   if (Run("convert -size 100x80 " + picture + " -colors 64 " + base + ".gif"))
     AddIfMade(files, "GIF (ImageMagick)", "GIF", base + ".gif", true);
-  if (Run("convert -size 100x80 " + picture + " " + base + ".png"))
+  if (Run("convert -size 100x80 " + picture + " -define png:exclude-chunks=date,time " + base + ".png"))
     AddIfMade(files, "PNG (ImageMagick)", "PNG", base + ".png", true);
   if (Run("convert -size 64x48 " + picture + " -compress none " + base + ".tif"))
     AddIfMade(files, "TIF (ImageMagick)", "TIF", base + ".tif", true);
