@@ -83,6 +83,12 @@ report() {
     exit !met }'
 }
 
+# Prints a side measured for comparison only, without a target: $1 what it is, $2 its "wall user
+# system peak-KiB" (best_of).
+inform() {
+  echo "$2" | awk -v name="$1" '{ printf "%s: %.3f s wall, %.2f s CPU\n", name, $1, $2 + $3 }'
+}
+
 # A card image of $1 MiB of random bytes at $work/card.img, read once so that both sides read it
 # from the page cache, and a machine with that CompactFlash card in drive E:.
 make_card() {

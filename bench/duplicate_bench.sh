@@ -20,6 +20,10 @@ cat > "$work/two_copies.sh" <<SCRIPT
 dd if="$work/card.img" of="$work/copy.img" bs=1M conv=notrunc status=none
 dd if="$work/copy.img" of="$work/blank.img" bs=1M conv=notrunc status=none
 SCRIPT
+cat > "$work/two_transfer_copies.sh" <<SCRIPT
+dd if="$work/card.img" of="$work/copy.img" bs=32256 conv=notrunc status=none
+dd if="$work/copy.img" of="$work/blank.img" bs=32256 conv=notrunc status=none
+SCRIPT
 
 make_card $mib
 cat > "$work/duplicate.txt" <<SCRIPT
@@ -42,4 +46,7 @@ SCRIPT
 program_line=$(best_program_span "$work/duplicate.txt" "Please close all the application(s)" "Successfully duplicated the media.")
 cmp -s "$work/blank.img" "$work/card.img" || { echo "the copy differs from the card" >&2; exit 1; }
 dd_line=$(best_of sh -e "$work/two_copies.sh")
+# The same copies in the reader's transfer (63 sectors a command), for comparison: see the
+# restore bench.
+inform "  two dd copies in the program's transfer (bs=32256)" "$(best_of sh -e "$work/two_transfer_copies.sh")"
 report "1 GiB duplicate" "$program_line" "$dd_line" 1.25

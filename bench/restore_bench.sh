@@ -36,4 +36,9 @@ program_line=$(best_program_span "$work/restore.txt" "WARNING: Restore will dele
 cmp -s "$work/card.img" "$work/original.img" || { echo "the restored card differs from the original" >&2; exit 1; }
 cat "$image" > /dev/null  # dd reads the same bytes from the page cache
 dd_line=$(best_of dd if="$image" of="$work/card.img" bs=1M skip=51 iflag=skip_bytes conv=notrunc status=none)
+# The same copy in the reader's transfer (63 sectors a command, as the program writes): on a
+# fresh, sparse card image most of what the program takes beyond dd bs=1M is the host file
+# system's cost of many small first writes.
+transfer_line=$(best_of dd if="$image" of="$work/card.img" bs=32256 skip=51 iflag=skip_bytes conv=notrunc status=none)
+inform "  dd in the program's transfer (bs=32256)" "$transfer_line"
 report "1 GiB whole-media restore" "$program_line" "$dd_line" 2
