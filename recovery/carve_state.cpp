@@ -38,6 +38,7 @@ void CarveState::StartFile(int code) {
   orfFile = false;
   jfifWalk = false;
   jpegInScan = false;
+  exifSegmentEnd = 0;
   oleClass = 0;
   carryLength = 0;
   carveEndLength = 0;

@@ -65,6 +65,7 @@ struct CarveState {
   // Writers' own fields.
   bool jfifWalk = false;
   bool jpegInScan = false;
+  std::uint32_t exifSegmentEnd = 0;  // Exif JPEG: file length up to the end of its Exif segment
   std::uint8_t oleClass = 0;
   std::array<std::uint8_t, 32> carry{};  // last bytes of the previous unit, for markers across units
   std::size_t carryLength = 0;

@@ -64,6 +64,15 @@ class HeaderTests {
   bool Raf();
   bool Mrw();
   bool JpegAllowed() const { return !InsideCameraExtent(); }
+  // A start of image on a sector inside the open photograph's header segments (its Exif segment,
+  // or the segments its JFIF walk has not left) is the photograph's own thumbnail, not a new
+  // picture. A JFIF or Exif header there still ends the photograph, as a truncated file's
+  // successor would.
+  bool InsidePhotographHeader() const {
+    if (state_.openType != kJpg) return false;
+    if (state_.jfifWalk) return !state_.jpegInScan;
+    return state_.carveLength < state_.exifSegmentEnd;
+  }
   // A camera file is open and its end is known and not yet reached: a JPEG header here is the
   // file's own preview. While the end is unknown (a truncated file), a photograph's header ends
   // the camera file instead of being swallowed by it.
@@ -228,7 +237,11 @@ bool HeaderTests::Run() {
   }
   if (!zip && jpeg && s_.Is(6, "Exif") && !s_.Is(2, "\xFF\xE1\x38\x45"sv)) {
     state_.previewGuard = false;
-    if (Open(kJpg, [&] { state_.previewGuard = true; })) return true;
+    if (Open(kJpg, [&] {
+          state_.previewGuard = true;
+          state_.exifSegmentEnd = 4u + s_.Be16(4);
+        }))
+      return true;
   }
   if (!zip && !state_.insideMpeg && s_.Is(1, "\x00\x01\xBA\x21"sv) && Open(kMpg, [&] { state_.insideMpeg = true; }))
     return true;
@@ -278,11 +291,12 @@ bool HeaderTests::Run() {
   if (!zip && s_.CopyHolds("MSGL") && s_.Le32(8) == 0xFFFFFFFF && s_.Le32(12) == 0xFFFFFFFF &&
       OpenWithLength(kMsf, 0x8000))
     return true;
-  if (!zip && jpeg && !state_.previewGuard && (s_.Le16(2) & 0xDBFF) == 0xDBFF &&
+  const bool bareJpeg = jpeg && !InsidePhotographHeader();
+  if (!zip && bareJpeg && !state_.previewGuard && (s_.Le16(2) & 0xDBFF) == 0xDBFF &&
       Open(kJpg, [&] { state_.previewGuard = true; }))
     return true;
   if (s_.Is(0, "!BDN") && OpenWithLength(kPst, s_.Le32(168))) return true;
-  if (!zip && jpeg && !state_.oleOpen && Open(kJpg, [&] { state_.previewGuard = true; })) return true;
+  if (!zip && bareJpeg && !state_.oleOpen && Open(kJpg, [&] { state_.previewGuard = true; })) return true;
   if (s_.CopyHolds("FOVb") && Open(kX3f, [&] { state_.previewGuard = state_.rawContainerOpen = true; })) return true;
   if (s_.Is(0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv)) {
     if (state_.carveFileOpen) CloseCarvedFile(state_);

@@ -3,7 +3,8 @@
 # must get right at the edges: a boot sector claiming 0xFFFFFFFF sectors, deleted short names
 # beside a volume label and another file's long name, a picture in the volume's last data
 # cluster, MIDI and QuickTime files that end in a sector's last bytes, and photographs behind
-# camera files whose end never comes. Each file is compared byte for byte with its original.
+# camera files whose end never comes, and an Exif photograph whose thumbnail starts on a sector.
+# Each file is compared byte for byte with its original.
 # Usage: recover_engine_faults.sh <Tarnlok> <run folder>
 set -euo pipefail
 program=$1
@@ -25,6 +26,26 @@ n = int.from_bytes(d[4:6], "big")
 open("bare2.jpg", "wb").write(d[:2] + d[4 + n:])
 PY
 exiftool -q -overwrite_original -Make=Kestro exif.jpg
+# An Exif photograph whose thumbnail (bare, as cameras write them) starts on a sector: the
+# description's length moves it there.
+convert -size 40x30 xc:orange thumbnail.jpg
+python3 - <<'PY'
+import shutil, subprocess
+d = open("thumbnail.jpg", "rb").read()
+n = int.from_bytes(d[4:6], "big")
+open("thumbnail.jpg", "wb").write(d[:2] + d[4 + n:])
+length = 10
+for _ in range(4):
+    shutil.copy("photo1.jpg", "thumbed.jpg")
+    subprocess.run(["exiftool", "-q", "-overwrite_original", "-JFIF:all=", "-Make=Kestro",
+                    "-ImageDescription=" + "d" * length, "-ThumbnailImage<=thumbnail.jpg", "thumbed.jpg"], check=True)
+    at = open("thumbed.jpg", "rb").read().find(b"\xff\xd8", 2)
+    if at % 512 == 0:
+        break
+    length += 512 - at % 512
+else:
+    raise SystemExit("the thumbnail could not be put on a sector start")
+PY
 convert -size 8x8 xc:orange BMP3:tiny.bmp
 
 # Card E: a FAT16 volume whose boot sector claims 0xFFFFFFFF sectors. The volume label, a file
@@ -79,6 +100,7 @@ put(200, mov); put(202, open("photo6.jpg", "rb").read())
 put(300, crw); put(310, open("photo8.jpg", "rb").read()); put(600, open("exif.jpg", "rb").read())
 put(900, open("bare.jpg", "rb").read())
 put(1200, x3f); put(1210, open("bare2.jpg", "rb").read())
+put(1500, open("thumbed.jpg", "rb").read())
 open("bare.img", "wb").write(card)
 PY
 
@@ -113,7 +135,7 @@ cmp -s photo3.jpg "$out_e/_MG_0003.JPG" || fail "IMG_0003.JPG did not come back 
 cmp -s photo4.jpg "$out_e/hOLIDA~1.JPG" || fail "holiday-photo.jpg did not come back as hOLIDA~1.JPG"
 has_copy tiny.bmp "$out_e" || fail "the picture in the last data cluster was not found"
 # Card G: every file whole.
-for original in song.mid clip.mov photo5.jpg photo6.jpg photo8.jpg exif.jpg bare.jpg bare2.jpg; do
+for original in song.mid clip.mov photo5.jpg photo6.jpg photo8.jpg exif.jpg bare.jpg bare2.jpg thumbed.jpg; do
   has_copy "$original" "$out_g" || fail "$original was not recovered from the card without a boot sector"
 done
 echo "recover_engine_faults: all held"
