@@ -147,7 +147,7 @@ Bytes ScanData(std::size_t size, std::uint32_t seed) {
 
 // An Exif segment of 2048 bytes whose thumbnail starts at the file's offset 512, a sector start.
 Bytes ExifSegmentWithThumbnail(std::size_t fileOffset) {
-  Bytes segment = Concat(Bytes{0xFF, 0xE1, 0x08, 0x00}, TextBytes(std::string("Exif\0\0II*\0", 12)));
+  Bytes segment = Concat(Bytes{0xFF, 0xE1, 0x08, 0x00}, TextBytes(std::string("Exif\0\0II*\0", 10)));
   segment = Concat(segment, Filler(512 - fileOffset - segment.size(), 3));
   const Bytes thumbnail =
       Concat(Concat(Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43}, ScanData(600, 4)), Bytes{0xFF, 0xD9});
