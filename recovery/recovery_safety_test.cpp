@@ -138,31 +138,23 @@ TEST(StateBetweenFiles, APreviewJpegInsideACameraFileDoesNotEndIt) {
   EXPECT_EQ(harness.state.filesOfType[kJpg], 0);
 }
 
-// Bytes without 0xFF: inside a JPEG's scan they hold no marker.
-Bytes ScanData(std::size_t size, std::uint32_t seed) {
-  Bytes data = Filler(size, seed);
-  std::replace(data.begin(), data.end(), std::uint8_t{0xFF}, std::uint8_t{0x7F});
-  return data;
-}
-
 // An Exif segment of 2048 bytes whose thumbnail starts at the file's offset 512, a sector start.
 Bytes ExifSegmentWithThumbnail(std::size_t fileOffset) {
   Bytes segment = Concat(Bytes{0xFF, 0xE1, 0x08, 0x00}, TextBytes(std::string("Exif\0\0II*\0", 10)));
   segment = Concat(segment, Filler(512 - fileOffset - segment.size(), 3));
-  const Bytes thumbnail =
-      Concat(Concat(Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43}, ScanData(600, 4)), Bytes{0xFF, 0xD9});
+  const Bytes thumbnail = Concat(Concat(Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43}, Filler(600, 4)), Bytes{0xFF, 0xD9});
   segment = Concat(segment, thumbnail);
-  return Concat(segment, ScanData(2050 - segment.size(), 5));
+  return Concat(segment, Filler(2050 - segment.size(), 5));
 }
 
 TEST(StateBetweenFiles, AThumbnailStartingOnASectorInsideAPhotographsHeaderDoesNotEndIt) {
-  const Bytes scan = Concat(Concat(Bytes{0xFF, 0xDA, 0x00, 0x08}, ScanData(1500, 6)), Bytes{0xFF, 0xD9});
+  const Bytes scan = Concat(Concat(Bytes{0xFF, 0xDA, 0x00, 0x08}, Filler(1500, 6)), Bytes{0xFF, 0xD9});
   const Bytes exif = Concat(Concat(Bytes{0xFF, 0xD8}, ExifSegmentWithThumbnail(2)), scan);
   Bytes jfif = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
   jfif = Concat(Concat(jfif, ExifSegmentWithThumbnail(jfif.size())), scan);
   // Past the header segments a start of image is a photograph of its own, also while the Exif
   // photograph before it is still open.
-  const Bytes bare = Concat(Concat(Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43}, ScanData(700, 7)), Bytes{0xFF, 0xD9});
+  const Bytes bare = Concat(Concat(Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43}, Filler(700, 7)), Bytes{0xFF, 0xD9});
   Harness harness("thumbnail-on-sector");
   harness.ScanMemory(Sectors({{0, exif}, {10, bare}, {20, jfif}}, 28), harness.Settings());
   EXPECT_TRUE(harness.HasExactCopy(exif));
