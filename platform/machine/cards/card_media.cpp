@@ -1,6 +1,7 @@
 #include "platform/machine/cards/card_media.h"
 
 #include "platform/machine/cards/file_io.h"
+#include "platform/machine/cards/image_holes.h"
 #include "platform/machine/flash/flash_card.h"
 
 #include <fcntl.h>
@@ -33,6 +34,7 @@ CardMedia::CardMedia(const CardDescription& description) : description_(descript
     throw MachineDescriptionError("card image " + description_.image.string() + " holds " + std::to_string(held) +
                                   " sectors, the description says " + std::to_string(description_.sectors));
   }
+  holes_ = std::make_unique<ImageHoles>(fd_, expected);
 }
 
 CardMedia::~CardMedia() {
@@ -96,7 +98,7 @@ MediaResult CardMedia::ReadSectors(std::uint64_t firstSector, std::span<std::uin
 
 MediaResult CardMedia::WriteSectors(std::uint64_t firstSector, std::span<const std::uint8_t> data) {
   if (flash_) return flash_->WriteLogical(firstSector, data);
-  return WriteAt(fd_, data, firstSector * kSectorSize) ? MediaResult::Ok : MediaResult::WriteFault;
+  return holes_->Write(data, firstSector * kSectorSize) ? MediaResult::Ok : MediaResult::WriteFault;
 }
 
 }  // namespace machine

@@ -16,6 +16,7 @@
 namespace machine {
 
 class FlashCard;
+class ImageHoles;
 
 constexpr std::uint32_t kSectorSize = 512;
 
@@ -63,6 +64,7 @@ class CardMedia {
 
   CardDescription description_;
   std::unique_ptr<FlashCard> flash_;
+  std::unique_ptr<ImageHoles> holes_;  // plain cards: how their image is written
   std::uint64_t sectors_ = 0;
   std::vector<std::uint32_t> faultsLeft_;  // per fault: times it still fires; 0 means always
   std::uint64_t commands_ = 0;
