@@ -221,13 +221,13 @@ RunEnd WritePlainImage(ImageSource& image, win::HANDLE handle, const DeviceEntry
   for (win::DWORD sector = 0; sector < totalSectors; sector += sectorsPerBlock) {
     if (!hooks.BeforeBlock(sector / sectorsPerBlock, sector)) return RunEnd::kStopped;
     const win::DWORD sectors = std::min(sectorsPerBlock, totalSectors - sector);
-    const auto part = std::span(chunk).first(std::size_t{sectors} * bytesPerSector);
-    if (!image.Read(part)) return RunEnd::kTruncatedImage;
+    const auto part = image.Next(std::span(chunk).first(std::size_t{sectors} * bytesPerSector));
+    if (!part) return RunEnd::kTruncatedImage;
     if (entry.busKind == kBusFloppy) {
-      if (!WriteCardSectors(handle, entry, sector, part)) return RunEnd::kWriteFailed;
+      if (!WriteCardSectors(handle, entry, sector, *part)) return RunEnd::kWriteFailed;
       continue;
     }
-    if (!hooks.Step(kStringWriteFailed, [&] { return WriteCardSectors(handle, entry, sector, part); }))
+    if (!hooks.Step(kStringWriteFailed, [&] { return WriteCardSectors(handle, entry, sector, *part); }))
       return RunEnd::kStopped;
   }
   return RunEnd::kCompleted;

@@ -7,6 +7,11 @@
 
 namespace tarnlok {
 
+std::optional<std::span<const win::BYTE>> ImageSource::Next(std::span<win::BYTE> scratch) {
+  if (!Read(scratch)) return std::nullopt;
+  return scratch;
+}
+
 FileImageSource::FileImageSource(win::HANDLE file) : file_(file) {
   win::LARGE_INTEGER size{};
   win::LARGE_INTEGER here{};
@@ -27,6 +32,14 @@ bool FileImageSource::Read(std::span<win::BYTE> bytes) {
     position_ += piece;
   }
   return true;
+}
+
+std::optional<std::span<const win::BYTE>> FileImageSource::Next(std::span<win::BYTE> scratch) {
+  if (ahead_.size() - aheadAt_ < scratch.size()) return ImageSource::Next(scratch);
+  const auto view = std::span<const win::BYTE>(ahead_).subspan(aheadAt_, scratch.size());
+  aheadAt_ += scratch.size();
+  position_ += scratch.size();
+  return view;
 }
 
 bool FileImageSource::ReadAhead() {
@@ -59,6 +72,13 @@ bool MemoryImageSource::Read(std::span<win::BYTE> bytes) {
   if (!bytes.empty()) std::memcpy(bytes.data(), bytes_.data() + position_, bytes.size());
   position_ += bytes.size();
   return true;
+}
+
+std::optional<std::span<const win::BYTE>> MemoryImageSource::Next(std::span<win::BYTE> scratch) {
+  if (scratch.size() > Remaining()) return std::nullopt;
+  const auto view = bytes_.subspan(position_, scratch.size());
+  position_ += scratch.size();
+  return view;
 }
 
 bool MemoryImageSource::Skip(win::ULONGLONG bytes) {

@@ -5,6 +5,7 @@
 
 #include "platform/win/system/types.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,10 @@ class ImageSource {
   virtual ~ImageSource() = default;
   // Fills bytes wholly from the current position; false (position undefined) when the image ends first.
   virtual bool Read(std::span<win::BYTE> bytes) = 0;
+  // The next scratch.size() bytes: where the source holds them in one piece, a view of its own
+  // bytes (valid until the source is used again) and no copy; else scratch, filled. Empty when
+  // the image ends first, as Read.
+  virtual std::optional<std::span<const win::BYTE>> Next(std::span<win::BYTE> scratch);
   // Passes over bytes; false when the image ends first.
   virtual bool Skip(win::ULONGLONG bytes) = 0;
   // Bytes from the current position to the end.
@@ -29,6 +34,7 @@ class FileImageSource : public ImageSource {
  public:
   explicit FileImageSource(win::HANDLE file);
   bool Read(std::span<win::BYTE> bytes) override;
+  std::optional<std::span<const win::BYTE>> Next(std::span<win::BYTE> scratch) override;
   bool Skip(win::ULONGLONG bytes) override;
   win::ULONGLONG Remaining() const override;
 
@@ -48,6 +54,7 @@ class MemoryImageSource : public ImageSource {
  public:
   explicit MemoryImageSource(std::span<const win::BYTE> bytes) : bytes_(bytes) {}
   bool Read(std::span<win::BYTE> bytes) override;
+  std::optional<std::span<const win::BYTE>> Next(std::span<win::BYTE> scratch) override;
   bool Skip(win::ULONGLONG bytes) override;
   win::ULONGLONG Remaining() const override { return bytes_.size() - position_; }
 

@@ -68,6 +68,47 @@ TEST_F(FileImageSourceTest, BlocksComeBackInOrderAcrossThePiecesEdges) {
   EXPECT_FALSE(source.Read(block)) << "the image ends before the block does";
 }
 
+// Blocks taken without a copy where they lie inside the piece read ahead, and read into the
+// scratch where they straddle two pieces, mixed with plain reads: the same bytes in order.
+TEST_F(FileImageSourceTest, BlocksTakenInPlaceAreTheFilesBytesInOrder) {
+  FileImageSource source(handle_);
+  std::size_t at = kHeaderBytes;
+  std::vector<win::BYTE> scratch(kBlockBytes);
+  std::size_t inPlace = 0;
+  for (std::size_t count = 0; source.Remaining() >= scratch.size(); ++count) {
+    std::span<const win::BYTE> block = scratch;
+    if (count % 5 == 4) {
+      ASSERT_TRUE(source.Read(scratch)) << "at " << at;
+    } else {
+      const auto taken = source.Next(scratch);
+      ASSERT_TRUE(taken) << "at " << at;
+      block = *taken;
+      if (block.data() != scratch.data()) ++inPlace;
+    }
+    ASSERT_EQ(block.size(), scratch.size());
+    ASSERT_TRUE(std::equal(block.begin(), block.end(), file_.begin() + static_cast<std::ptrdiff_t>(at)))
+        << "the block taken at " << at << " is not the file's";
+    at += block.size();
+    ASSERT_EQ(source.Remaining(), file_.size() - at);
+  }
+  EXPECT_GT(inPlace, 0U);
+  EXPECT_FALSE(source.Next(scratch)) << "the image ends before the block does";
+}
+
+TEST(MemoryImageSource, BlocksAreTakenInPlaceUntilTheImageEnds) {
+  const auto bytes = Pattern(3 * kBlockBytes - 1);  // the last block is one byte short
+  MemoryImageSource source(bytes);
+  std::vector<win::BYTE> scratch(kBlockBytes);
+  for (std::size_t at = 0; at + kBlockBytes <= bytes.size(); at += kBlockBytes) {
+    const auto block = source.Next(scratch);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->data(), bytes.data() + at);
+    EXPECT_EQ(block->size(), kBlockBytes);
+  }
+  EXPECT_EQ(source.Remaining(), kBlockBytes - 1);
+  EXPECT_FALSE(source.Next(scratch));
+}
+
 TEST_F(FileImageSourceTest, SkipsInsideAndBeyondWhatWasReadAheadLandWhereTheyShould) {
   FileImageSource source(handle_);
   std::vector<win::BYTE> block(kBlockBytes);
