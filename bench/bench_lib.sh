@@ -18,10 +18,14 @@ timed() {
   echo "$(echo "$end - $start" | bc) $(cat "$work/cpu")"
 }
 
+# Writes back what the runs before left dirty, so that no run pays for another's writeback.
+settle() { sync; }
+
 # The best of $runs runs of the command "$@", each after prepare_run.
 best_of() {
   for _ in $(seq "$runs"); do
     prepare_run
+    settle
     timed "$@"
   done | sort -n | head -n 1
 }
@@ -65,6 +69,7 @@ program_span() {
 best_program_span() {
   for _ in $(seq "$runs"); do
     prepare_run
+    settle
     program_span "$@"
   done | sort -n | head -n 1
 }
