@@ -12,28 +12,26 @@ run=$2
 . "$(dirname "$(realpath "$0")")/card_run.sh"
 export MTOOLS_SKIP_CHECK=1
 
+# The JPEG $1 without its first APP segment (ImageMagick's JFIF one) as $2: a bare start of image.
+strip_app0() {
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); n = int.from_bytes(d[4:6], "big")
+open(sys.argv[2], "wb").write(d[:2] + d[4 + n:])' "$1" "$2"
+}
+
 # Photographs: JFIF as ImageMagick writes them, Exif (APP1 first) and bare (no APP segment).
 for i in 1 2 3 4 5 6 7 8; do
-  convert -size 96x64 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
+  convert -seed "$i" -size 96x64 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
 done
-python3 - <<'PY'
-d = open("photo7.jpg", "rb").read()
-n = int.from_bytes(d[4:6], "big")
-open("bare.jpg", "wb").write(d[:2] + d[4 + n:])
-open("exif.jpg", "wb").write(d[:2] + d[4 + n:])
-d = open("photo2.jpg", "rb").read()
-n = int.from_bytes(d[4:6], "big")
-open("bare2.jpg", "wb").write(d[:2] + d[4 + n:])
-PY
+strip_app0 photo7.jpg bare.jpg
+strip_app0 photo7.jpg exif.jpg
+strip_app0 photo2.jpg bare2.jpg
 exiftool -q -overwrite_original -Make=Kestro exif.jpg
 # An Exif photograph whose thumbnail (bare, as cameras write them) starts on a sector: the
 # description's length moves it there.
 convert -size 40x30 xc:orange thumbnail.jpg
+strip_app0 thumbnail.jpg thumbnail.jpg
 python3 - <<'PY'
 import shutil, subprocess
-d = open("thumbnail.jpg", "rb").read()
-n = int.from_bytes(d[4:6], "big")
-open("thumbnail.jpg", "wb").write(d[:2] + d[4 + n:])
 length = 10
 for _ in range(4):
     shutil.copy("photo1.jpg", "thumbed.jpg")
