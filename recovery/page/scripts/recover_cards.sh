@@ -12,7 +12,7 @@ run=$2
 
 # Some photographs of a few clusters each.
 for i in 1 2 3 4; do
-  convert -size 400x300 "gradient:#$((i * 2))0a0c0-#30$((i * 2))060" +noise Random -quality 90 "photo$i.jpg"
+  convert -seed "$i" -size 400x300 "gradient:#$((i * 2))0a0c0-#30$((i * 2))060" +noise Random -quality 90 "photo$i.jpg"
 done
 
 # The CompactFlash card: a master boot record and one FAT16 partition from sector 64.

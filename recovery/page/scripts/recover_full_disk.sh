@@ -16,9 +16,9 @@ size() { stat -c %s "$1"; }
 # Small photographs and one past the copy's 1 MiB of buffered output, so that part of it is
 # written before the disk fills.
 for i in 1 2 3 4 5; do
-  convert -size 160x120 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "small$i.jpg"
+  convert -seed "$i" -size 160x120 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "small$i.jpg"
 done
-convert -size 960x720 "gradient:#a0a0c0-#304060" +noise Random -quality 95 big.jpg
+convert -seed 9 -size 960x720 "gradient:#a0a0c0-#304060" +noise Random -quality 95 big.jpg
 [ "$(size big.jpg)" -gt $((mebibyte + 200000)) ] || fail "the large photograph is too small: $(size big.jpg)"
 
 # Card E: a FAT16 volume whose deleted photographs are, in directory order, a small one, the

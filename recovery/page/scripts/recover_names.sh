@@ -11,7 +11,7 @@ run=$2
 # The volume label first in the root, a file with a short name only, one with a long name that
 # stays, a short one behind it, and one with a long name of its own; all but the second deleted.
 for i in 1 2 3; do
-  convert -size 160x120 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 90 "photo$i.jpg"
+  convert -seed "$i" -size 160x120 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 90 "photo$i.jpg"
 done
 cp photo1.jpg PHOTO1.JPG
 cp photo2.jpg IMG_0003.JPG

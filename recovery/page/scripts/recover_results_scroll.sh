@@ -12,7 +12,7 @@ run=$2
 # Eight photographs at chosen sectors of a card without a file system.
 count=8
 for i in $(seq 1 $count); do
-  convert -size 120x90 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
+  convert -seed "$i" -size 120x90 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
 done
 python3 - "$count" <<'PY'
 import sys

@@ -11,7 +11,7 @@ run=$2
 export MTOOLS_SKIP_CHECK=1
 
 for i in 1 2 3 4 5; do
-  convert -size 200x150 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "IMG_000$i.JPG"
+  convert -seed "$i" -size 200x150 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "IMG_000$i.JPG"
 done
 mkfs.fat -F 16 -s 2 -n CARD -C card.img 8192 > /dev/null
 mcopy -i card.img IMG_000?.JPG ::/

@@ -44,7 +44,7 @@ decoding_photographs() {
 }
 
 # A CompactFlash card with a deleted photograph whose first cluster a new folder would take.
-convert -size 200x150 "gradient:#20a0c0-#304060" +noise Random -quality 90 photo.jpg
+convert -seed 1 -size 200x150 "gradient:#20a0c0-#304060" +noise Random -quality 90 photo.jpg
 mkfs.fat -F 16 -n CARD -C cf.img 16384 > /dev/null
 mcopy -i cf.img photo.jpg ::/
 mdel -i cf.img ::/photo.jpg
@@ -87,7 +87,7 @@ tarnlok settings.txt
 mdir -i a.img ::/OUT > /dev/null 2>&1 || fail "a folder on another drive than the card's was refused"
 
 # Windows 98: a CompactFlash card with a master boot record and a FAT16 partition from sector 64.
-convert -size 300x200 "gradient:#a02040-#40a060" +noise Random -quality 90 deleted.jpg
+convert -seed 2 -size 300x200 "gradient:#a02040-#40a060" +noise Random -quality 90 deleted.jpg
 mkfs.fat -F 16 -n PART -C part.img 16352 > /dev/null
 mcopy -i part.img photo.jpg deleted.jpg ::/
 mdel -i part.img ::/deleted.jpg
