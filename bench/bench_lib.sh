@@ -21,6 +21,20 @@ timed() {
 # Writes back what the runs before left dirty, so that no run pays for another's writeback.
 settle() { sync; }
 
+# True where a virtio balloon hands the memory this machine frees back to its host (free page
+# reporting, feature bit 5): the first touch of such memory then waits for the host.
+host_takes_freed_memory() {
+  for features in /sys/bus/virtio/drivers/virtio_balloon/virtio*/features; do
+    test -r "$features" && test "$(cut -c6 "$features")" = 1 && return 0
+  done
+  return 1
+}
+
+if host_takes_freed_memory; then
+  echo "note: this machine hands freed memory back to its host; a run that touches memory freed" \
+    "seconds before waits for the host, so single runs of either side can take several times their best"
+fi
+
 # The best of $runs runs of the command "$@", each after prepare_run.
 best_of() {
   for _ in $(seq "$runs"); do
