@@ -47,7 +47,9 @@ XServer::XServer() {
 }
 
 // Xvfb names the display on its -displayfd once it accepts connections, and ends at once when
-// the number is in use.
+// the number is in use. -noreset: a server that resets when its last client leaves (each xdotool
+// call of a test is one) drops a client that connects meanwhile, so a program starting while the
+// test looks for its window could find no display.
 void XServer::Start(int number) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
@@ -59,7 +61,7 @@ void XServer::Start(int number) {
                                 "-displayfd",  std::to_string(kDisplayFd),
                                 "-screen",     "0",
                                 "1024x768x24", "-nolisten",
-                                "tcp"};
+                                "tcp",         "-noreset"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
