@@ -3,11 +3,13 @@
 #include "device/aspi_transport.h"
 #include "device/command_roads.h"
 #include "device/device_state.h"
+#include "device/drive_handle.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/devices/vwin32_calls.h"
+#include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/scsi_layout.h"
@@ -107,15 +109,25 @@ std::optional<PlainCapacity> CapacityFromGeometry(win::HANDLE handle) {
   return capacity;
 }
 
-// Sectors of 512 bytes by the disk's geometry: the volume's handle on the NT family, vwin32 (the
-// handle given, else the run's) on Windows 9x.
+// The device that tells the drive's geometry where the caller gave none: the drive's volume on
+// the NT family, vwin32 on Windows 9x (the run's where it has one).
+DriveHandle OpenGeometryDevice(char letter) {
+  if (OsKindIsNt()) return OpenCardVolume(letter);
+  if (Vwin32Handle != win::INVALID_HANDLE_VALUE) return DriveHandle();
+  return DriveHandle(win::CreateFileA("\\\\.\\vwin32", 0, 0, nullptr, win::OPEN_EXISTING, 0, nullptr));
+}
+
+// Sectors of 512 bytes by the disk's geometry: the volume's handle on the NT family, vwin32 on
+// Windows 9x; a device of its own where the caller gave none.
 std::optional<win::DWORD> FloppyGeometrySectors(win::HANDLE handle, char letter) {
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  const DriveHandle own = handle == win::INVALID_HANDLE_VALUE ? OpenGeometryDevice(letter) : DriveHandle();
+  const win::HANDLE device = own.IsOpen() ? own.get() : handle;
   if (!OsKindIsNt()) {
-    if (letter < 'A' || letter > 'Z') return std::nullopt;
-    return win::DosMediumSectors(handle != win::INVALID_HANDLE_VALUE ? handle : Vwin32Handle,
+    return win::DosMediumSectors(device != win::INVALID_HANDLE_VALUE ? device : Vwin32Handle,
                                  static_cast<win::DWORD>(letter - 'A' + 1));
   }
-  const auto disk = DiskGeometryOf(handle);
+  const auto disk = DiskGeometryOf(device);
   return disk && disk->blockLength == kSectorSize ? std::optional(disk->sectors) : std::nullopt;
 }
 

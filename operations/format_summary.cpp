@@ -137,10 +137,13 @@ std::optional<SummaryFigures> WrittenVolumeFigures(char driveLetter) {
 
 }  // namespace
 
+// The volume written wherever the system reports it, on raw flash cards too: their tables know
+// only some card sizes and count the units of an older layout.
 SummaryFigures FormatSummaryFigures(win::BYTE deviceKind, win::DWORD mediaCode, char driveLetter) {
+  if (const auto written = WrittenVolumeFigures(driveLetter)) return *written;
   if (deviceKind == kMemoryStick || deviceKind == kMemoryStickReader) return MemoryStickFigures(mediaCode);
   if (deviceKind == kSmartMedia || deviceKind == kSmartMediaReader) return SmartMediaFigures(mediaCode);
-  return WrittenVolumeFigures(driveLetter).value_or(FatFigures(mediaCode));
+  return FatFigures(mediaCode);
 }
 
 std::string GroupedDigits(win::ULONGLONG value) {

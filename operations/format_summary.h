@@ -1,7 +1,7 @@
-// The figures of the format summary: fixed tables for SmartMedia and Memory Stick cards by the
-// media code of the last format run, and for every other card the volume the format wrote, as
-// the system reports it behind the card's drive letter. Where the system reports no volume there,
-// the figures come from the card's sector count by FAT layout rules of the summary's own.
+// The figures of the format summary: the volume the format wrote, as the system reports it
+// behind the card's drive letter. Where the system reports no volume there, fixed tables for
+// SmartMedia and Memory Stick cards by the media code of the last format run, and for every
+// other card the card's sector count by FAT layout rules of the summary's own.
 #pragma once
 
 #include "platform/win/system/types.h"

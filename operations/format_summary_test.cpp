@@ -47,6 +47,50 @@ TEST(FormatSummary, FatFiguresFollowTheSummarysLayoutRules) {
   EXPECT_EQ(FormatSummaryFigures(4, 2097152, 0).unitBytes, 64u * 512);
 }
 
+// Each edge of the layout rules from both sides, the figures worked out by hand from the rules'
+// table: decimal megabytes at most 8, 16 and 256 (system sectors, hidden area), binary megabytes
+// below each cluster step, fewer than 4081 clusters (a FAT12 table), and a FAT's last sector
+// kept while its bytes pass a whole sector by no more than the sectors per cluster.
+TEST(FormatSummary, EachLayoutRuleHoldsOnBothSidesOfItsEdge) {
+  struct Row {
+    win::DWORD sectors;
+    win::ULONGLONG totalBytes, unitBytes, units;
+  };
+  // clang-format off
+  constexpr Row kRows[] = {
+      {17578, 8958464, 4096, 2187},          // 8 decimal MB
+      {17579, 8958464, 4096, 2187},          // 9
+      {33203, 16883712, 1024, 16504},        // 16
+      {33204, 16900608, 1024, 16504},        // 17
+      {501953, 256714752, 4096, 62674},      // 256
+      {501832, 256652800, 4096, 62659},      // 256: 32 hidden sectors leave 62725 clusters, 246 FAT sectors
+      {501954, 256699392, 4096, 62666},      // 257
+      {503880, 257685504, 4096, 62907},      // 257: 63 hidden sectors leave 62977 clusters, 246 FAT sectors
+      {32767, 16722944, 4096, 4083},         // binary MB 15 and 16
+      {32768, 16662016, 1024, 16287},
+      {131071, 66812928, 1024, 65247},       // 63 and 64
+      {131072, 66944512, 2048, 32687},
+      {262143, 133921792, 2048, 65391},      // 127 and 128
+      {262144, 134053376, 4096, 32727},
+      {524287, 268123648, 4096, 65456},      // 255 and 256
+      {524288, 268255232, 8192, 32744},
+      {1048575, 536559104, 8192, 65496},     // 511 and 512
+      {1048576, 536690688, 16384, 32756},
+      {2097151, 1073430016, 16384, 65516},   // 1023 and 1024
+      {2097152, 1073561600, 32768, 32762},
+      {32672, 16679424, 4096, 4072},         // 4080 clusters: 6120 FAT bytes
+      {32680, 16678400, 4096, 4072},         // 4081 clusters: 8162 FAT bytes
+      {2808, 1403904, 4096, 342},            // 520 FAT bytes: one sector
+      {2816, 1406464, 4096, 343},            // 522 FAT bytes: two sectors
+  };
+  // clang-format on
+  for (const Row& row : kRows) {
+    EXPECT_EQ(FormatSummaryFigures(1, row.sectors, 0),
+              (SummaryFigures{row.totalBytes, row.totalBytes, row.unitBytes, row.units}))
+        << row.sectors << " sectors";
+  }
+}
+
 TEST(FormatSummary, CardsOf4GbAndMoreKeepTheirSizeAndTinyCardsDoNotWrap) {
   const unsigned sectors = 31250000;  // a 16 GB card
   const SummaryFigures big = FormatSummaryFigures(4, sectors, 0);

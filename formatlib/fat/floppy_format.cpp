@@ -6,6 +6,7 @@
 #include "formatlib/command/scsi_command.h"
 #include "formatlib/command/volume_handle.h"
 #include "formatlib/fat/drive_handle.h"
+#include "formatlib/fat/floppy_layouts.h"
 #include "formatlib/fat/geometry_rules.h"
 #include "formatlib/fat/sector_transfer.h"
 #include "formatlib/fat/volume_session.h"
@@ -133,12 +134,19 @@ Sector FloppyBootRecord(std::uint32_t sectors, std::uint32_t mebibytes) {
   boot[bpb::kExtendedFat16 + bpb::kExtDriveNumber] = bpb::kFixedDiskDrive;
   FatLayout layout;
   layout.volumeSectors = sectors;
+  if (const FloppyLayout* floppy = StandardFloppyLayout(sectors)) {
+    layout.rootEntries = floppy->rootEntries;
+    layout.sectorsPerCluster = floppy->sectorsPerCluster;
+    layout.sectorsPerFat = floppy->sectorsPerFat;
+    WriteFat16Fields(boot, layout, floppy->geometry, true, floppy->media);
+    return boot;
+  }
   layout.rootEntries = kFloppyRootEntries;
   layout.sectorsPerCluster =
       mebibytes <= kSmallDiskMib
           ? 1
           : static_cast<std::uint8_t>(ValueFor({{126, 4}, {255, 8}, {511, 16}, {1023, 32}, {kAbove, 64}}, mebibytes));
-  layout.sectorsPerFat = sectors == kFloppySectors ? 9 : sectors / layout.sectorsPerCluster / 256 + 1;
+  layout.sectorsPerFat = sectors / layout.sectorsPerCluster / 256 + 1;
   layout.fatBits = FatBitsFor(ClusterCount(layout));
   if (!IsSoundFatLayout(layout)) FitFat16Layout(layout);
   WriteFat16Fields(boot, layout, {2, 18}, true, kMediaFloppy);
@@ -175,7 +183,8 @@ int FormatFloppy(const FloppyArgs& args) {
     TellDriveNotOpened();
     return 0;
   }
-  const std::uint32_t sectors = std::max(DiskSectors(device.Get(), args.driveIndex), kFloppySectors);
+  // The disk at its own size: a smaller floppy raised to 1.44 MB would be written past its end.
+  const std::uint32_t sectors = DiskSectors(device.Get(), args.driveIndex);
   const auto mebibytes = static_cast<std::uint32_t>((std::uint64_t{sectors} * kSectorBytes) >> 20);
   SetOut(args.mediaCode, sectors);
   const bool locked = LockOrDismountVolume(device.Get(), 1);

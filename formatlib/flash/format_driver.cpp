@@ -25,6 +25,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace pradvik::exports {
@@ -79,13 +80,34 @@ bool AskReader(win::HANDLE volume, const Arguments& args, std::uint8_t command, 
                          kDataIn, false, static_cast<std::uint8_t>(length)) == 1;
 }
 
+// The newer family's kind of the card a status names; 0 for none.
+std::uint8_t NewerKindOf(std::uint32_t status) {
+  if ((status & win::kStatusMemoryStick) != 0) {
+    return (status & win::kStatusMemoryStickPro) != 0 ? kKindMemoryStickPro : kKindNewerMemoryStick;
+  }
+  return (status & win::kStatusSmartMedia) != 0 ? kKindNewerSmartMedia : 0;
+}
+
+// A newer reader that held no card when the program listed it is known by its product name
+// only and handed over as an older one, whose command form it refuses on the NT road: where
+// the older status goes unanswered, the newer form is asked and, answered, names the family.
+bool AskStatus(win::HANDLE volume, const Arguments& args, std::span<std::uint8_t, 512> reply) {
+  FormatLibraryState& state = LibraryState();
+  if (AskReader(volume, args, win::kVendorStatus, 0, reply)) return true;
+  if (IsNewerKind(state.deviceKind) || !IsScsiTransport(args.transportKind)) return false;
+  state.deviceKind = kKindNewerSmartMedia;
+  const bool answered = AskReader(volume, args, win::kVendorStatus, 0, reply);
+  state.deviceKind = answered ? NewerKindOf(win::ReadLe32(reply, 0)) : 0;
+  return answered;
+}
+
 // Steps up to the identification: the card's kind from the status, no card, write protection.
 // Answers 0 to go on; otherwise the export's result is in result.
 bool StatusStops(win::HANDLE volume, const Arguments& args, BYTE deviceKind, int& result) {
   FormatLibraryState& state = LibraryState();
   state.deviceKind = IsNewerKind(deviceKind) ? deviceKind : 0;
   std::array<std::uint8_t, 512> reply{};
-  const bool answered = AskReader(volume, args, win::kVendorStatus, 0, reply);
+  const bool answered = AskStatus(volume, args, reply);
   const std::uint32_t status = win::ReadLe32(reply, 0);
   if (answered && !IsNewerKind(state.deviceKind)) {
     if ((status & win::kStatusMemoryStick) != 0)

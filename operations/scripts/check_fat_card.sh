@@ -83,7 +83,9 @@ export MTOOLS_SKIP_CHECK=1
 mdir -i "$volume" :: | grep -q "No files" || fail "the new volume is not empty"
 
 # mtools on the card itself, at the partition's offset.
-head -c 3000000 /dev/urandom > "$work/photo.jpg"
+# A photograph of 3 MB, or a quarter of a smaller volume (a floppy).
+photo=$((field[count] * 128 < 3000000 ? field[count] * 128 : 3000000))
+head -c "$photo" /dev/urandom > "$work/photo.jpg"
 mmd -i "$volume" ::/DCIM || fail "mtools cannot make a folder"
 mcopy -i "$volume" "$work/photo.jpg" ::/DCIM/PHOTO.JPG || fail "mtools cannot write a file"
 mcopy -i "$volume" ::/DCIM/PHOTO.JPG "$work/back.jpg" || fail "mtools cannot read the file"

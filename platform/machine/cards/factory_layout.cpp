@@ -1,5 +1,7 @@
 #include "platform/machine/cards/factory_layout.h"
 
+#include "platform/machine/cards/floppy_media.h"
+
 #include <array>
 #include <string>
 
@@ -7,7 +9,6 @@ namespace machine {
 namespace {
 
 constexpr std::uint64_t kSmallestCard = 256;
-constexpr std::uint64_t kFloppy144Sectors = 2880;
 // Volumes up to 16 MB get FAT12 and up to 2 GB FAT16, as the system's formatter decides.
 constexpr std::uint64_t kLargestFat12 = 32768;
 constexpr std::uint64_t kLargestFat16 = 4194304;
@@ -20,7 +21,6 @@ constexpr std::uint64_t kPartitionStart = 63;
 constexpr std::uint64_t kFat32PartitionStart = 8192;
 constexpr std::uint32_t kFat32ReservedSectors = 32;
 constexpr std::uint32_t kRootEntries = 512;
-constexpr std::uint32_t kFloppyRootEntries = 224;
 constexpr std::uint32_t kDirEntrySize = 32;
 constexpr std::uint8_t kFixedMedia = 0xF8;
 constexpr std::uint8_t kRemovableMedia = 0xF0;
@@ -123,16 +123,18 @@ void SizeVolume(FactoryLayout& layout) {
   }
 }
 
-FactoryLayout Floppy144() {
+// A floppy's standard volume, as its kind is formatted.
+FactoryLayout FloppyLayout(const FloppyMedium& floppy) {
   FactoryLayout layout;
   layout.partitioned = false;
-  layout.volumeSectors = kFloppy144Sectors;
+  layout.volumeSectors = floppy.sectors;
   layout.type = FatType::Fat12;
-  layout.rootEntries = kFloppyRootEntries;
-  layout.media = kRemovableMedia;
-  layout.sectorsPerTrack = 18;
-  layout.heads = 2;
-  SizeVolume(layout);
+  layout.sectorsPerCluster = floppy.sectorsPerCluster;
+  layout.rootEntries = floppy.rootEntries;
+  layout.sectorsPerFat = floppy.sectorsPerFat;
+  layout.media = floppy.media;
+  layout.sectorsPerTrack = floppy.sectorsPerTrack;
+  layout.heads = floppy.heads;
   return layout;
 }
 
@@ -142,7 +144,8 @@ FactoryLayout FactoryLayoutFor(CardKind kind, std::uint64_t cardSectors) {
   if (cardSectors < kSmallestCard) {
     throw MachineDescriptionError("a card of " + std::to_string(cardSectors) + " sectors is too small to format");
   }
-  if (kind == CardKind::Floppy && cardSectors == kFloppy144Sectors) return Floppy144();
+  const FloppyMedium* floppy = kind == CardKind::Floppy ? FloppyMediumOf(cardSectors) : nullptr;
+  if (floppy != nullptr) return FloppyLayout(*floppy);
   FactoryLayout layout;
   layout.partitioned = kind != CardKind::Floppy;
   layout.type = TypeFor(cardSectors);

@@ -1,5 +1,6 @@
 #include "platform/machine/nt/disk_layouts.h"
 
+#include "platform/machine/cards/floppy_media.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/vwin32_registers.h"
 
@@ -27,18 +28,13 @@ constexpr std::uint32_t kFileDeviceDisk = 7;
 
 // DISK_GEOMETRY
 constexpr std::uint32_t kRemovableMediaType = 11;  // RemovableMedia
-constexpr std::uint32_t kFloppy144MediaType = 2;  // F3_1Pt44_512
-constexpr std::uint64_t kFloppy144Sectors = 2880;
 constexpr std::uint32_t kDiskHeads = 255;
 constexpr std::uint32_t kDiskSectorsPerTrack = 63;
-constexpr std::uint32_t kFloppyHeads = 2;
-constexpr std::uint32_t kFloppySectorsPerTrack = 18;
 constexpr std::uint32_t kLs120Heads = 8;
 constexpr std::uint32_t kLs120SectorsPerTrack = 32;
 constexpr std::uint32_t kSectorBytes = 512;
 
-// DOS device types of Get Device Parameters: a 1.44 MB drive, any other block device.
-constexpr win::BYTE kDosFloppy144 = 7;
+// DOS device type of Get Device Parameters for any block device but a floppy.
 constexpr win::BYTE kDosOtherDevice = 8;
 
 void AppendText(std::vector<win::BYTE>& out, std::size_t offsetField, const std::string& text) {
@@ -51,15 +47,18 @@ struct DiskGeometry {
   std::uint32_t mediaType;
   std::uint32_t heads;
   std::uint32_t sectorsPerTrack;
+  win::BYTE dosDeviceType = kDosOtherDevice;
 };
 
 // Callers size a disk by its cylinders, so a drive's geometry must cover the whole medium: a
-// 1.44 MB floppy in either drive is 80 x 2 x 18, and LS-120 media are laid out in tracks of 32
+// floppy in either drive has its own kind's tracks (a 1.44 MB one 80 x 2 x 18), and LS-120 media are laid out in tracks of 32
 // sectors on 8 heads (a 120 MB disk is 960 cylinders of them), never the card readers' 255 x 63,
 // which would leave the disk's last partial cylinder outside every backup.
 DiskGeometry GeometryOf(std::uint64_t sectors, Bus bus) {
   const bool diskDrive = bus == Bus::Floppy || bus == Bus::Ls120;
-  if (diskDrive && sectors == kFloppy144Sectors) return {kFloppy144MediaType, kFloppyHeads, kFloppySectorsPerTrack};
+  if (const FloppyMedium* floppy = diskDrive ? FloppyMediumOf(sectors) : nullptr) {
+    return {floppy->diskMediaType, floppy->heads, floppy->sectorsPerTrack, floppy->dosDeviceType};
+  }
   if (bus == Bus::Ls120) return {kRemovableMediaType, kLs120Heads, kLs120SectorsPerTrack};
   return {kRemovableMediaType, kDiskHeads, kDiskSectorsPerTrack};
 }
@@ -103,8 +102,7 @@ void WriteDeviceParameters(std::span<win::BYTE> out, std::uint64_t sectors, Bus 
   namespace params = win::device_parameters;
   const DiskGeometry geometry = GeometryOf(sectors, bus);
   const std::uint64_t cylinders = sectors / (std::uint64_t{geometry.heads} * geometry.sectorsPerTrack);
-  const bool floppy144 = geometry.mediaType == kFloppy144MediaType;
-  win::WriteU8(out, params::kDeviceType, floppy144 ? kDosFloppy144 : kDosOtherDevice);
+  win::WriteU8(out, params::kDeviceType, geometry.dosDeviceType);
   win::WriteLe16(out, params::kCylinders, static_cast<win::WORD>(std::min<std::uint64_t>(cylinders, 0xFFFF)));
   win::WriteLe16(out, params::kBytesPerSector, kSectorBytes);
   const bool small = sectors <= 0xFFFF;
