@@ -69,40 +69,59 @@ Bytes Minolta(std::uint32_t height, std::uint32_t width, std::uint32_t headerByt
   return Concat(mrw, Filler(std::size_t{height} * width * 2 + headerBytes - mrw.size(), 12));
 }
 
-// A Nikon file: IFD0 with a thumbnail strip and two sub-images, a JPEG preview at previewAt and
-// the raw data behind it.
-Bytes Nikon(const Bytes& preview, std::uint32_t previewAt, std::uint32_t rawBytes) {
-  const auto entry = [](std::uint32_t tag, std::uint32_t type, std::uint32_t count, std::uint32_t value) {
-    return Concat(Concat(Bytes{std::uint8_t(tag), std::uint8_t(tag >> 8), std::uint8_t(type), 0}, Le32Bytes(count)),
-                  Le32Bytes(value));
-  };
-  const auto ifd = [](std::initializer_list<Bytes> entries) {
-    Bytes out = {static_cast<std::uint8_t>(entries.size()), 0};
-    for (const Bytes& e : entries) out = Concat(out, e);
-    return Concat(out, Le32Bytes(0));
-  };
-  const std::uint32_t makeAt = 100, subsAt = 120, sub0At = 130, sub1At = 180, thumbAt = 240;
+// A little-endian directory entry, and a directory of such entries without a next one.
+Bytes Entry(std::uint32_t tag, std::uint32_t type, std::uint32_t count, std::uint32_t value) {
+  return Concat(Concat(Bytes{std::uint8_t(tag), std::uint8_t(tag >> 8), std::uint8_t(type), 0}, Le32Bytes(count)),
+                Le32Bytes(value));
+}
+Bytes Directory(std::initializer_list<Bytes> entries) {
+  Bytes out = {static_cast<std::uint8_t>(entries.size()), 0};
+  for (const Bytes& e : entries) out = Concat(out, e);
+  return Concat(out, Le32Bytes(0));
+}
+
+// A Nikon file: IFD0 with a thumbnail strip at 512 and two sub-images, a JPEG preview at
+// previewAt and the raw data behind it.
+Bytes Nikon(const Bytes& thumbnail, const Bytes& preview, std::uint32_t previewAt, std::uint32_t rawBytes) {
+  const std::uint32_t makeAt = 100, subsAt = 120, sub0At = 130, sub1At = 180, thumbAt = 512;
   const std::uint32_t rawAt = previewAt + static_cast<std::uint32_t>(preview.size());
   Bytes nef = Concat(TextBytes("II*"), Bytes{0, 8, 0, 0, 0});
-  nef = Concat(nef, ifd({entry(259, 3, 1, 1), entry(271, 2, 18, makeAt), entry(273, 4, 1, thumbAt),
-                         entry(279, 4, 1, 200), entry(330, 4, 2, subsAt)}));
+  nef = Concat(nef,
+               Directory({Entry(259, 3, 1, 1), Entry(271, 2, 18, makeAt), Entry(273, 4, 1, thumbAt),
+                          Entry(279, 4, 1, static_cast<std::uint32_t>(thumbnail.size())), Entry(330, 4, 2, subsAt)}));
   nef.resize(makeAt, 0);
   nef = Concat(Concat(nef, TextBytes("NIKON CORPORATION")), Bytes{0});
   nef.resize(subsAt, 0);
   nef = Concat(Concat(nef, Le32Bytes(sub0At)), Le32Bytes(sub1At));
   nef.resize(sub0At, 0);
-  nef = Concat(nef, ifd({entry(259, 3, 1, 6), entry(513, 4, 1, previewAt),
-                         entry(514, 4, 1, static_cast<std::uint32_t>(preview.size()))}));
+  nef = Concat(nef, Directory({Entry(259, 3, 1, 6), Entry(513, 4, 1, previewAt),
+                               Entry(514, 4, 1, static_cast<std::uint32_t>(preview.size()))}));
   nef.resize(sub1At, 0);
-  nef = Concat(nef, ifd({entry(259, 3, 1, 1), entry(273, 4, 1, rawAt), entry(279, 4, 1, rawBytes)}));
+  nef = Concat(nef, Directory({Entry(259, 3, 1, 1), Entry(273, 4, 1, rawAt), Entry(279, 4, 1, rawBytes)}));
   nef.resize(thumbAt, 0);
-  nef = Concat(nef, Filler(previewAt - thumbAt, 13));
+  nef = Concat(nef, thumbnail);
+  nef = Concat(nef, Filler(previewAt - nef.size(), 13));
   return Concat(Concat(nef, preview), Filler(rawBytes, 14));
+}
+
+// A TIFF of two JPEG strips, at 512 and 1024.
+Bytes JpegStrips(const Bytes& strip) {
+  const auto size = static_cast<std::uint32_t>(strip.size());
+  Bytes tiff = Concat(TextBytes("II*"), Bytes{0, 8, 0, 0, 0});
+  tiff = Concat(tiff, Directory({Entry(256, 3, 1, 64), Entry(257, 3, 1, 64), Entry(259, 3, 1, 7), Entry(273, 4, 2, 200),
+                                 Entry(279, 4, 2, 208)}));
+  tiff.resize(200, 0);
+  tiff = Concat(Concat(Concat(tiff, Le32Bytes(512)), Concat(Le32Bytes(1024), Le32Bytes(size))), Le32Bytes(size));
+  tiff.resize(512, 0);
+  tiff = Concat(tiff, strip);
+  tiff.resize(1024, 0);
+  return Concat(tiff, strip);
 }
 
 TEST(CameraFiles, APreviewWhereTheCameraFilePlacesItIsPartOfIt) {
   Harness harness("camera-preview");
-  // Each file's preview, a JFIF picture, starts a sector; a bare thumbnail starts another.
+  // Each file's preview, a JFIF picture, starts a sector, as do the Nikon file's thumbnail strip
+  // and the strips of a TIFF; a bare thumbnail starts another sector of the Fuji file.
   Bytes raf = Fuji(6000, 1024);
   const Bytes rafPreview = Jfif(400, 6);
   std::copy(rafPreview.begin(), rafPreview.end(), raf.begin() + 1024);
@@ -110,9 +129,11 @@ TEST(CameraFiles, APreviewWhereTheCameraFilePlacesItIsPartOfIt) {
   std::copy(thumbnail.begin(), thumbnail.end(), raf.begin() + 2048);
   Bytes mrw = Minolta(40, 50, 1600);
   std::copy(rafPreview.begin(), rafPreview.end(), mrw.begin() + 1024);
-  const Bytes nef = Nikon(Jfif(3000, 8), 1536, 20000);
+  const Bytes nef = Nikon(Jfif(400, 15), Jfif(3000, 8), 1536, 20000);
+  const Bytes tiff = JpegStrips(Jfif(400, 16));
   const Bytes after = Exif(700, 9);
-  harness.ScanMemory(Sectors({{0, raf}, {20, mrw}, {40, nef}, {100, after}}, 110), harness.Settings());
+  harness.ScanMemory(Sectors({{0, raf}, {20, mrw}, {40, nef}, {90, tiff}, {100, after}}, 110), harness.Settings());
+  EXPECT_TRUE(harness.HasExactCopy(tiff));
   EXPECT_TRUE(harness.HasExactCopy(raf));
   EXPECT_TRUE(harness.HasExactCopy(mrw));
   EXPECT_TRUE(harness.HasExactCopy(nef));
@@ -127,7 +148,7 @@ TEST(CameraFiles, ACutCameraFileGivesWayToThePhotographsInItsClaimedExtent) {
   // photograph.
   const Bytes raf = Fuji(1 << 20, 148);
   const Bytes mrw = Minolta(2000, 3000, 1600);
-  const Bytes nef = Nikon(Jfif(3000, 8), 1536, 200000);
+  const Bytes nef = Nikon(Filler(200, 15), Jfif(3000, 8), 1536, 200000);
   std::vector<Bytes> photographs;
   for (std::uint32_t k = 0; k < 6; ++k) photographs.push_back(k % 2 ? Exif(1500, 20 + k) : Jfif(2500, 20 + k));
   const auto cut = [](const Bytes& bytes, std::size_t sectors) {
