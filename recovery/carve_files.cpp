@@ -144,7 +144,7 @@ void CloseCarvedFile(CarveState& state) {
     state.carveKeep = true;
     code = kOrf;
   }
-  const bool cutToEnd = (code == kGif || code == kJpg) && !state.jfifWalk;
+  const bool cutToEnd = ((code == kGif || code == kJpg) && !state.jfifWalk) || code == kPdf;
   if (state.carveKeep && cutToEnd) state.output.CutTo(state.carveEndLength);
   if (state.carveKeep) {
     FinishCarvedFile(state, code < 0 ? 0 : code);

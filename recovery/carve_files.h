@@ -31,7 +31,7 @@ void StopForFullDisk(CarveState& state);
 // failure leaves the file short, and it is then not counted.
 void WriteCarved(CarveState& state, Unit bytes);
 
-// Closes the open file: kept (cut back to the last end marker for GIF and Exif JPEG) when its
+// Closes the open file: kept (cut back to the last end marker for GIF, Exif JPEG and PDF) when its
 // writer found its end, deleted otherwise; after a full disk left as written, uncounted. Nothing
 // happens when no file is open.
 void CloseCarvedFile(CarveState& state);

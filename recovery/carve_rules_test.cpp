@@ -185,6 +185,23 @@ TEST(ChunkRules, QuickTimeEndsBehindTheLastKnownAtom) {
 
 // A file that ends in the last bytes of a sector, the next sector starting another file: the
 // writer is not called again, so the end must be found in the sector that holds it.
+TEST(ChunkRules, AMoviesIndexOnTheSectorBehindItsDataStaysInTheMovie) {
+  Harness harness("mov-sector");
+  const auto atom = [](std::uint32_t size, const std::string& type, std::uint32_t seed) {
+    return Concat(Concat(Be32Bytes(size), TextBytes(type)), Filler(size - 8, seed));
+  };
+  // The data ends with the first sector pair, the index starts the third sector. A second movie
+  // starts on the sector behind the first, which holds its data and index already.
+  const Bytes first = Concat(atom(1024, "mdat", 1), atom(512, "moov", 2));
+  const Bytes second = Concat(atom(600, "mdat", 3), atom(200, "moov", 4));
+  Card card;
+  card.Put(0, first).Put(3, second).Ensure(6);
+  harness.ScanMemory(card.image, harness.Settings());
+  EXPECT_TRUE(harness.HasExactCopy(first));
+  EXPECT_TRUE(harness.HasExactCopy(second));
+  EXPECT_EQ(harness.state.filesOfType[kMov], 2);
+}
+
 TEST(ChunkRules, MidiAndQuickTimeFilesEndingInASectorsLastBytesAreKept) {
   for (std::size_t length = 1010; length <= 1024; ++length) {
     Harness harness("unit-end-" + std::to_string(length));
@@ -261,30 +278,37 @@ TEST(EndMarkerRules, EachFormatEndsByItsOwnMarker) {
   const Bytes png = Concat(Header("\x89PNG", 600, 2), Concat(TextBytes("IEND"), Bytes{0xAE, 0x42, 0x60, 0x82}));
   const Bytes badPng = Concat(Header("\x89PNG", 300, 3), Concat(TextBytes("IEND"), Bytes{0xAE, 0x42, 0x60, 0x83}));
   const Bytes asx = Concat(Header("<ASX", 300, 4), TextBytes("</Asx>"));
-  const Bytes onePdf = Concat(Header("%PDF-1.3", 300, 5), TextBytes("%%EOF\r"));
-  const Bytes lfPdf = Concat(Header("%PDF-1.3", 300, 6), TextBytes("%%EOF\n"));
   const Bytes rtf = Concat(Concat(Header("{\\rtf1", 200, 7), TextBytes("\\par } more")),
                            Concat(Filler(100, 8), TextBytes("\\par }}")));
   Card card;
-  card.Put(0, zip)
-      .Put(3, png)
-      .Put(6, badPng)
-      .Put(8, asx)
-      .Put(10, onePdf)
-      .Put(12, Closer())
-      .Put(13, lfPdf)
-      .Put(15, Closer())
-      .Put(16, rtf)
-      .Ensure(18);
+  card.Put(0, zip).Put(3, png).Put(6, badPng).Put(8, asx).Put(16, rtf).Ensure(18);
   harness.ScanMemory(card.image, harness.Settings());
   EXPECT_TRUE(harness.HasExactCopy(Bytes(zip.begin(), zip.end() - 5)));
   EXPECT_TRUE(harness.HasExactCopy(png));
   EXPECT_TRUE(harness.HasExactCopy(rtf));
-  const auto outputs = harness.Outputs();
   EXPECT_EQ(harness.state.filesOfType[kPng], 1);  // the wrong CRC never ended the second
   EXPECT_EQ(harness.state.filesOfType[kAsx], 0);  // mixed case is no end
-  ASSERT_EQ(harness.state.filesOfType[kPdf], 1);  // one marker: kept up to the next header
-  EXPECT_EQ(outputs.at("00001.PDF").size(), 1024u);
+}
+
+TEST(EndMarkerRules, APdfEndsAtItsLastEofMarkerAndLineEnd) {
+  Harness harness("pdf");
+  const auto pdf = [](std::size_t size, std::uint32_t seed, const std::string& end) {
+    return Concat(Header("%PDF-1.4", size, seed), TextBytes(end));
+  };
+  const Bytes lf = pdf(300, 1, "%%EOF\n");
+  const Bytes crLf = pdf(300, 2, "%%EOF\r\n");
+  const Bytes cr = pdf(300, 3, "%%EOF\r");
+  // An update appended behind the first end; the second marker's CR LF split by a sector.
+  const Bytes updated = Concat(pdf(600, 4, "%%EOF\n"), Concat(Filler(1024 - 606 - 6, 5), TextBytes("%%EOF\r\n")));
+  ASSERT_EQ(updated.size(), 1025u);
+  // A marker without a line end is no end.
+  const Bytes noLineEnd = pdf(300, 6, "%%EOF");
+  Card card;
+  card.Put(0, lf).Put(2, crLf).Put(4, cr).Put(6, updated).Put(9, Closer()).Put(10, noLineEnd).Put(12, Closer());
+  card.Ensure(14);
+  harness.ScanMemory(card.image, harness.Settings());
+  for (const Bytes* whole : {&lf, &crLf, &cr, &updated}) EXPECT_TRUE(harness.HasExactCopy(*whole));
+  EXPECT_EQ(harness.state.filesOfType[kPdf], 4);
 }
 
 TEST(OleRules, TheLengthComesFromTheLastFatSectorAndTheClassNamesTheFile) {

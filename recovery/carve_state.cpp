@@ -2,6 +2,8 @@
 
 #include "recovery/sector_source.h"
 
+#include <algorithm>
+
 namespace recovery {
 
 void CarveState::BeginRun(const RecoverySettings& runSettings, RecoveryObserver* runObserver, SectorSource* runSource) {
@@ -34,6 +36,8 @@ void CarveState::StartFile(int code) {
   oleOpen = false;
   previewGuard = false;
   rawContainerOpen = false;
+  ownPictureSectors.clear();
+  ownPicturesBefore = 0;
   orfHeaderMark = false;
   orfFile = false;
   jfifWalk = false;
@@ -50,7 +54,7 @@ void CarveState::StartFile(int code) {
   makerNikon = makerKodak = makerProBack = makerSony = makerPentax = false;
   midiTracksLeft = midiChunkLength = midiBytesLeft = 0;
   atomBytesLeft = 0;
-  pdfEofCount = 0;
+  movieHasData = movieHasIndex = false;
   rtfMarkerSeen = false;
   rtfTailCount = 0;
   rtfMarkerLength = 0;
@@ -58,5 +62,18 @@ void CarveState::StartFile(int code) {
 }
 
 std::uint32_t CarveState::UnitBytes() const { return source ? source->BytesPerSector() : 512; }
+
+void CarveState::NoteOwnPicture(std::uint64_t first, std::uint64_t offset) {
+  // A bound on what a hostile directory can make the run hold.
+  constexpr std::size_t kLimit = 1 << 16;
+  const std::uint32_t unitBytes = UnitBytes();
+  if (offset % unitBytes != 0 || ownPictureSectors.size() >= kLimit) return;
+  ownPictureSectors.push_back(first + offset / unitBytes);
+}
+
+bool CarveState::IsOwnPictureSector(std::uint64_t sector) const {
+  return sector < ownPicturesBefore ||
+         std::find(ownPictureSectors.begin(), ownPictureSectors.end(), sector) != ownPictureSectors.end();
+}
 
 }  // namespace recovery

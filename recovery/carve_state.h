@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace recovery {
 
@@ -58,6 +59,10 @@ struct CarveState {
   bool oleOpen = false;
   bool previewGuard = false;
   bool rawContainerOpen = false;  // a camera file whose embedded preview must not end it
+  // The open camera file's own pictures: the card sectors where its structure places one, and
+  // the sectors before ownPicturesBefore (its header block), where every picture is its own.
+  std::vector<std::uint64_t> ownPictureSectors;
+  std::uint64_t ownPicturesBefore = 0;
   bool kodakDcMark = false;
   bool orfHeaderMark = false;
   bool orfFile = false;
@@ -79,7 +84,7 @@ struct CarveState {
 
   std::uint32_t midiTracksLeft = 0, midiChunkLength = 0, midiBytesLeft = 0;
   std::uint64_t atomBytesLeft = 0;
-  std::uint32_t pdfEofCount = 0;
+  bool movieHasData = false, movieHasIndex = false;  // QuickTime: an "mdat", a "moov" atom met
   bool rtfMarkerSeen = false;
   std::uint32_t rtfTailCount = 0;
   std::uint32_t rtfMarkerLength = 0;  // file length up to the end of the marker met
@@ -91,6 +96,10 @@ struct CarveState {
   void StartFile(int code);
   bool IsSelected(int code) const { return (settings.typeSelection & TypeBit(code)) != 0; }
   std::uint32_t UnitBytes() const;
+  // Notes a picture at byte offset of the camera file that starts at card sector first; only one
+  // that starts a sector can meet a header test.
+  void NoteOwnPicture(std::uint64_t first, std::uint64_t offset);
+  bool IsOwnPictureSector(std::uint64_t sector) const;
 };
 
 }  // namespace recovery

@@ -105,6 +105,8 @@ void CarveQuickTime(CarveState& state, Unit unit) {
       return;
     }
     if (size == 1 && n - i < 16) break;
+    state.movieHasData = state.movieHasData || std::memcmp(data.data() + i + 4, "mdat", 4) == 0;
+    state.movieHasIndex = state.movieHasIndex || std::memcmp(data.data() + i + 4, "moov", 4) == 0;
     state.atomBytesLeft =
         size == 1 ? std::uint64_t{win::ReadBe32(data, i + 8)} << 32 | win::ReadBe32(data, i + 12) : size;
     if (state.atomBytesLeft == 0) {

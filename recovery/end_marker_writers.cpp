@@ -42,16 +42,22 @@ void CarveAsx(CarveState& state, Unit unit) {
   KeepTail(state, unit);
 }
 
+// A PDF ends at its last "%%EOF" and line end (CR, LF or CR LF): updates appended to the file
+// follow an earlier one. The file stays open until the next header and is then cut back there.
 void CarvePdf(CarveState& state, Unit unit) {
-  const Marker marker = Bytes("%%EOF\r");
-  for (auto at = FindAcross(state, unit, marker); at; at = FindAcross(state, unit, marker, *at + 1)) {
+  const std::uint64_t written = state.output.Length();
+  // A CR that ended the previous unit may be completed by an LF here.
+  if (state.carveKeep && state.carveEndLength == written && ByteAcross(state, unit, -1) == '\r' &&
+      ByteAcross(state, unit, 0) == '\n')
+    ++state.carveEndLength;
+  const Marker marker = Bytes("%%EOF");
+  for (auto at = FindAcross(state, unit, marker, kFromStraddling, 6); at;
+       at = FindAcross(state, unit, marker, *at + 1, 6)) {
+    const std::uint8_t lineEnd = ByteAcross(state, unit, *at + 5).value_or(0);
+    if (lineEnd != '\r' && lineEnd != '\n') continue;
+    const bool crLf = lineEnd == '\r' && ByteAcross(state, unit, *at + 6) == '\n';
+    state.carveEndLength = static_cast<std::uint32_t>(static_cast<std::int64_t>(written) + *at + (crLf ? 7 : 6));
     state.carveKeep = true;
-    if (state.pdfEofCount == 1) {
-      state.pdfEofCount = 0;
-      EndFileAtPosition(state, unit, *at + 6);
-      return;
-    }
-    ++state.pdfEofCount;
   }
   WriteCarved(state, unit);
   KeepTail(state, unit);

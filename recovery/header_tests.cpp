@@ -63,7 +63,6 @@ class HeaderTests {
   bool Tiff(bool kodak);
   bool Raf();
   bool Mrw();
-  bool JpegAllowed() const { return !InsideCameraExtent(); }
   // A start of image on a sector inside the open photograph's header segments (its Exif segment,
   // or the segments its JFIF walk has not left) is the photograph's own thumbnail, not a new
   // picture. A JFIF or Exif header there still ends the photograph, as a truncated file's
@@ -73,9 +72,14 @@ class HeaderTests {
     if (state_.jfifWalk) return !state_.jpegInScan;
     return state_.carveLength < state_.exifSegmentEnd;
   }
-  // A camera file is open and its end is known and not yet reached: a JPEG header here is the
-  // file's own preview. While the end is unknown (a truncated file), a photograph's header ends
-  // the camera file instead of being swallowed by it.
+  // The open movie's walk expects its next atom at this sector's start. A movie's data and its
+  // index belong to one file: until it holds both, the atom here is its own, not a new movie.
+  bool MovieAtomHere() const {
+    return state_.openType == kMov && state_.atomBytesLeft == 0 && state_.carryLength == 0 &&
+           !(state_.movieHasData && state_.movieHasIndex);
+  }
+  // A camera file is open and its end is known and not yet reached. While the end is unknown (a
+  // truncated file), a photograph's header ends the camera file instead of being swallowed by it.
   bool InsideCameraExtent() const {
     if (!state_.rawContainerOpen) return false;
     switch (state_.openType) {
@@ -86,6 +90,10 @@ class HeaderTests {
       default: return false;  // X3F: the rest up to its end is copied before any header test
     }
   }
+  // A JPEG where the open camera file's structure places its preview is that preview. Anywhere
+  // else in the file a JFIF or Exif header ends it: the file was cut and a photograph follows.
+  // A bare start of image stays off in the whole extent: two bytes any raw data may hold.
+  bool CameraPreviewHere() const { return InsideCameraExtent() && state_.IsOwnPictureSector(state_.currentSector); }
 
   CarveState& state_;
   Unit unit_;
@@ -156,6 +164,8 @@ bool HeaderTests::Raf() {
     return Open(kRaf, [&] {
       state_.carveLength = static_cast<std::uint32_t>(length);
       state_.previewGuard = state_.rawContainerOpen = true;
+      // The header's directory: the offset of the JPEG preview, big-endian at 84.
+      state_.NoteOwnPicture(state_.currentSector, s_.Be32(84));
     });
   }
   return false;
@@ -184,6 +194,10 @@ bool HeaderTests::Mrw() {
   return Open(kMrw, [&] {
     state_.carveLength = static_cast<std::uint32_t>(length);
     state_.previewGuard = state_.rawContainerOpen = true;
+    // The preview lies in the header block, in front of the raw data.
+    const std::uint64_t headerBlock = std::uint64_t{s_.U16(6, big)} + 8;
+    const std::uint32_t unitBytes = state_.UnitBytes();
+    state_.ownPicturesBefore = state_.currentSector + (headerBlock + unitBytes - 1) / unitBytes;
   });
 }
 
@@ -221,11 +235,12 @@ bool HeaderTests::Run() {
   if (s_.Is(0, "MThd") && !zip && Open(kMid)) return true;
   if (s_.Is(0, ".snd") && !zip && OpenWithLength(kSnd, std::uint64_t{s_.Be32(4)} + s_.Be32(8))) return true;
   if (!zip && s_.Is(0, "PK\x03\x04") && Open(kZip, [&] { state_.insideZip = true; })) return true;
-  if (!zip && (s_.Is(4, "mdat") || s_.Is(4, "moov") || s_.Is(4, "free") || s_.Is(4, "skip") || s_.Is(4, "wide")) &&
-      Open(kMov))
+  if (!zip && !MovieAtomHere() &&
+      (s_.Is(4, "mdat") || s_.Is(4, "moov") || s_.Is(4, "free") || s_.Is(4, "skip") || s_.Is(4, "wide")) && Open(kMov))
     return true;
   if (!zip && s_.Is(0, "GIF8") && Open(kGif)) return true;
-  const bool jpeg = s_.U8(0) == 0xFF && s_.U8(1) == 0xD8 && JpegAllowed();
+  const bool startOfImage = s_.U8(0) == 0xFF && s_.U8(1) == 0xD8;
+  const bool jpeg = startOfImage && !CameraPreviewHere();
   if (!zip && jpeg && s_.Is(6, "JFIF")) {
     state_.previewGuard = false;
     if (Open(kJpg, [&] {
@@ -291,7 +306,7 @@ bool HeaderTests::Run() {
   if (!zip && s_.CopyHolds("MSGL") && s_.Le32(8) == 0xFFFFFFFF && s_.Le32(12) == 0xFFFFFFFF &&
       OpenWithLength(kMsf, 0x8000))
     return true;
-  const bool bareJpeg = jpeg && !InsidePhotographHeader();
+  const bool bareJpeg = startOfImage && !InsideCameraExtent() && !InsidePhotographHeader();
   if (!zip && bareJpeg && !state_.previewGuard && (s_.Le16(2) & 0xDBFF) == 0xDBFF &&
       Open(kJpg, [&] { state_.previewGuard = true; }))
     return true;

@@ -122,7 +122,10 @@ TiffWalk::EntryWalk TiffWalk::WalkEntries(const std::vector<std::uint8_t>& bytes
     const std::uint64_t dataBytes = std::uint64_t{n} * static_cast<std::uint64_t>(ElementSize(type));
     if (tag == 279) sums.stripsSeen = true;
     if (tag == 37500) state_.tiffMakerNoteOffset = v;
-    if (tag == 513) state_.tiffThumbOffset = v;
+    if (tag == 513) {
+      state_.tiffThumbOffset = v;
+      state_.NoteOwnPicture(state_.tiffFirstUnit, v);
+    }
     if (tag == 514) {
       state_.tiffThumbLength = v;
       sums.size += v;
@@ -153,7 +156,10 @@ TiffWalk::EntryWalk TiffWalk::WalkEntries(const std::vector<std::uint8_t>& bytes
       else
         sums.size += static_cast<std::uint32_t>(dataBytes);
     }
-    if (tag == 273) stripOffsets = v;
+    if (tag == 273) {
+      stripOffsets = v;
+      if (n == 1) state_.NoteOwnPicture(state_.tiffFirstUnit, v);
+    }
     if (tag != 279) continue;
     if (n == 1) {
       if (sub) {
@@ -170,6 +176,7 @@ TiffWalk::EntryWalk TiffWalk::WalkEntries(const std::vector<std::uint8_t>& bytes
     bool offsetsRead = false, countsRead = false;
     const auto offsets = ReadArray(stripOffsets, n, width, offsetsRead);
     const auto counts = ReadArray(v, n, width, countsRead);
+    for (const std::uint32_t offset : offsets) state_.NoteOwnPicture(state_.tiffFirstUnit, offset);
     std::uint32_t highest = 0;
     for (std::size_t k = 0; k < counts.size(); ++k) {
       const bool even = offsetsRead || width != 1;

@@ -1,7 +1,8 @@
 // The image file directory walk that sizes a TIFF-structured file: IFD0, the chain behind it,
 // the Exif directory and the sub-images, with the maker test that names camera files. Every read
 // is bounded by the bytes read and every chain of directories ends (a directory met twice or
-// more than a fixed number of directories stops it).
+// more than a fixed number of directories stops it). The strips and JPEG pictures it meets are
+// noted as the file's own (CarveState::NoteOwnPicture).
 #pragma once
 
 #include "recovery/carve_state.h"
