@@ -122,6 +122,7 @@ TEST_F(OutputFailures, TheCopyOfTheVisibleFilesOnAFullDiskSaysSoAndStops) {
   EXPECT_TRUE(harness.observer.recovered.empty());
   EXPECT_EQ(harness.state.recoveredCount, 0);
   EXPECT_TRUE(harness.state.recoveryStop);
+  EXPECT_EQ(harness.state.filesNotWritten, 1);
   const std::string& log = harness.observer.log;
   EXPECT_EQ(log.find("Failed to copy"), log.rfind("Failed to copy"))
       << "the copy stops at the first full write: " << log;
@@ -144,6 +145,7 @@ TEST_F(OutputFailures, AWriteFailureOtherThanAFullDiskIsLoggedAndTheCopyGoesOn) 
   EXPECT_NE(harness.observer.log.find("_EXT.MP3\r\nError Message :"), std::string::npos) << harness.observer.log;
   EXPECT_NE(harness.observer.log.find("End of File Copy"), std::string::npos);
   EXPECT_TRUE(harness.observer.recovered.empty()) << "a file not written whole was counted";
+  EXPECT_EQ(harness.state.filesNotWritten, 2) << "the end of the run would not tell the files not saved";
 }
 
 TEST_F(OutputFailures, AFailedWriteEndsThatFileWithOneLineAndTheCopyGoesOnWithTheNext) {
