@@ -173,6 +173,29 @@ TEST_F(OutputFailures, AFailedWriteEndsThatFileWithOneLineAndTheCopyGoesOnWithTh
   EXPECT_TRUE(harness.observer.recovered.empty());
 }
 
+TEST_F(OutputFailures, DeletedFilesTheGoneOutputFolderCannotTakeAreLoggedAndCounted) {
+  if (!Shell("command -v mkfs.fat && command -v mcopy")) GTEST_SKIP() << "dosfstools or mtools missing";
+  Harness harness("copy-folder-gone");
+  const std::vector<SampleFile> samples = HandMadeSamples(6);
+  MemorySectorSource source(
+      DeletedFilesCard(harness, {{"FIRST.BMP", samples[2].bytes}, {"NEXT.MP3", samples[5].bytes}}));
+  // The output folder's drive goes away as the copy begins.
+  struct FolderGone : RecordingObserver {
+    std::filesystem::path folder;
+    void OnCopyingFile(const std::string& name) override {
+      RecordingObserver::OnCopyingFile(name);
+      if (std::filesystem::exists(folder)) std::filesystem::rename(folder, folder.string() + "-gone");
+    }
+  };
+  FolderGone observer;
+  observer.folder = harness.output;
+  RecoveryEngine engine(harness.state, source, observer);
+  engine.Run(harness.Settings(), {});
+  EXPECT_EQ(harness.state.filesNotWritten, 2);
+  EXPECT_NE(observer.log.find("_IRST.BMP\r\nError Message :Failed to create"), std::string::npos) << observer.log;
+  EXPECT_NE(observer.log.find("_EXT.MP3\r\nError Message :Failed to create"), std::string::npos) << observer.log;
+}
+
 TEST_F(OutputFailures, AnUnreadableDeletedFileIsLoggedNotWrittenAndTheNextOneComesBack) {
   if (!Shell("command -v mkfs.fat && command -v mcopy")) GTEST_SKIP() << "dosfstools or mtools missing";
   Harness harness("copy-unreadable");
