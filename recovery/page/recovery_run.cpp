@@ -326,9 +326,10 @@ void RecoveryRun::Finish(const recovery::RunSummary& summary) {
     recovery::CopyVisibleFiles(page_.CarveState, std::string(1, CardDriveLetter) + ":\\*.*", page_.OutputFolder);
   }
   // Files the media holds but the folder did not take are no "nothing found": the person must not
-  // give up on the media.
+  // give up on the media. A full disk was told when it stopped the copy.
   const int notSaved = page_.CarveState.filesNotWritten;
-  if (notSaved != 0) ShowDeviceMessage(NotSavedText(notSaved, page_.OutputFolder), ui::MB_ICONWARNING);
+  if (notSaved != 0 && !page_.CarveState.recoveryStop)
+    ShowDeviceMessage(NotSavedText(notSaved, page_.OutputFolder), ui::MB_ICONWARNING);
   if (page_.CarveState.recoveredCount != 0) {
     win::ShellExecuteA(page_.m_hWnd, "open", (ProgramFolder + kViewer).c_str(), nullptr, nullptr, ui::SW_RESTORE);
     page_.CarveState.recoveredCount = 0;
