@@ -17,7 +17,8 @@ int NextNumberedName(const std::string& folder, const std::string& prefix, std::
                      int& firstNumber);
 
 // The full path of the next file of type code: the first of the run gets the next free number of
-// the folder, later ones the first number plus the type's kept count.
+// the folder, later ones the first number plus the type's kept count and the files of the type
+// left uncounted by a failed write or create.
 std::string NumberedPath(CarveState& state, int code);
 
 inline constexpr char kCreateFailedText[] = "Failed to create or open the above file";
@@ -36,7 +37,7 @@ bool OpenCarvedFile(CarveState& state, int code, int nameCode);
 void StopForFullDisk(CarveState& state);
 
 // Appends to the open file; a full output disk stops the run (StopForFullDisk), any other write
-// failure leaves the file short, and it is then not counted.
+// failure ends the file there, and it is then logged, not counted, when it is kept.
 void WriteCarved(CarveState& state, Unit bytes);
 
 // Closes the open file: kept (cut back to the last end marker for GIF and Exif JPEG) when its
