@@ -130,6 +130,7 @@ constexpr win::UINT kStringPrefixEmpty = 57437;
 constexpr win::UINT kStringRecoveryNoFreeSpace = 57439;
 constexpr win::UINT kStringLowFreeSpace = 57440;
 constexpr win::UINT kStringRecoveryDiskFull = 57441;
+constexpr win::UINT kStringRecoveryNotSaved = 61045;
 constexpr win::UINT kStringCopying = 57511;
 
 // Labels of the shell's windows and of the Tools page.

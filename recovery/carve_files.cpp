@@ -2,6 +2,7 @@
 
 #include "imaging/dib_image.h"
 #include "platform/win/files/files.h"
+#include "platform/win/system/last_error.h"
 #include "recovery/recovery_observer.h"
 
 #include <algorithm>
@@ -28,6 +29,11 @@ std::string FormatName(const std::string& prefix, int number, std::string_view e
   char digits[16];
   std::snprintf(digits, sizeof digits, "%05d", number);
   return prefix + digits + "." + std::string(ext);
+}
+
+std::string_view ExtensionOf(std::string_view path) {
+  const std::size_t dot = path.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
 }
 
 std::string BaseName(const std::string& path) {
@@ -63,13 +69,34 @@ std::string NumberedPath(CarveState& state, int code) {
   if (state.firstNumberOfType[code] == 0)
     NextNumberedName(state.settings.outputFolder, state.settings.prefix, ext, name, state.firstNumberOfType[code]);
   else
-    name = FormatName(state.settings.prefix, state.firstNumberOfType[code] + state.filesOfType[code], ext);
+    name = FormatName(state.settings.prefix,
+                      state.firstNumberOfType[code] + state.filesOfType[code] + state.unwrittenOfType[code], ext);
   return state.settings.outputFolder + name;
 }
 
+void LogNotWritten(CarveState& state, const std::string& path, const std::string& message) {
+  ++state.filesNotWritten;
+  LogFileError(state, path, message);
+}
+
+void LogFileError(CarveState& state, const std::string& path, const std::string& message) {
+  if (state.observer) state.observer->Log("File :  " + path + "\r\nError Message :" + message + " \r\n");
+}
+
 bool OpenCarvedFile(CarveState& state, int code, int nameCode) {
-  state.carveFileOpen = state.output.Create(NumberedPath(state, nameCode));
-  if (!state.carveFileOpen) return false;
+  // The header that closed a file on a full disk opens none: the run ends with that file.
+  if (state.recoveryStop) return false;
+  const std::string path = NumberedPath(state, nameCode);
+  state.carveFileOpen = state.output.Create(path);
+  if (!state.carveFileOpen) {
+    // A header whose file cannot be created goes on to the later tests, which may try again: one
+    // header is one file not saved. Its name stays taken, so each such file is named once.
+    if (state.unsavedSector == state.currentSector) return false;
+    state.unsavedSector = state.currentSector;
+    ++state.unwrittenOfType[nameCode];
+    LogNotWritten(state, path, kCreateFailedText);
+    return false;
+  }
   state.StartFile(code);
   state.openTypeMask = TypeBit(code);
   state.openType = code;
@@ -121,8 +148,14 @@ std::string CloseKeptFile(CarveState& state) {
 }
 
 void ReportKeptFile(CarveState& state, const std::string& path, int countCode) {
-  // A file some of whose bytes never reached the disk is not recovered.
-  if (!state.output.Whole()) return;
+  // A file some of whose bytes never reached the disk is not recovered. It stays as far as it was
+  // written, and the next file of its type takes the next number.
+  if (!state.output.Whole()) {
+    LogNotWritten(state, path, win::SystemErrorText(state.output.LastError()));
+    const int nameCode = TypeOfExtension(ExtensionOf(path));
+    if (nameCode >= 0) ++state.unwrittenOfType[nameCode];
+    return;
+  }
   CountRecovered(state);
   ++state.filesOfType[countCode];
   if (state.observer) state.observer->OnFileRecovered(path, countCode);

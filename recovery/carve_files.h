@@ -17,18 +17,27 @@ int NextNumberedName(const std::string& folder, const std::string& prefix, std::
                      int& firstNumber);
 
 // The full path of the next file of type code: the first of the run gets the next free number of
-// the folder, later ones the first number plus the type's kept count.
+// the folder, later ones the first number plus the type's kept count and the files of the type
+// left uncounted by a failed write or create.
 std::string NumberedPath(CarveState& state, int code);
 
+inline constexpr char kCreateFailedText[] = "Failed to create or open the above file";
+
+// An ERRLOG.log entry naming the file and what went wrong with it.
+void LogFileError(CarveState& state, const std::string& path, const std::string& message);
+// The same for a file found whose output could not be created or written whole; counted in
+// filesNotWritten, so that the end of the run tells the person.
+void LogNotWritten(CarveState& state, const std::string& path, const std::string& message);
+
 // Creates the output file of a header of type code named as type nameCode (ORF for Olympus TIFF
-// headers, PPT for compound documents); false (nothing open) when it cannot be created.
+// headers, PPT for compound documents); false (nothing open, logged) when it cannot be created.
 bool OpenCarvedFile(CarveState& state, int code, int nameCode);
 
 // The output disk is full: sets recoveryStop and tells the observer, once a run.
 void StopForFullDisk(CarveState& state);
 
 // Appends to the open file; a full output disk stops the run (StopForFullDisk), any other write
-// failure leaves the file short, and it is then not counted.
+// failure ends the file there, and it is then logged, not counted, when it is kept.
 void WriteCarved(CarveState& state, Unit bytes);
 
 // Closes the open file: kept (cut back to the last end marker for GIF, Exif JPEG and PDF) when its
@@ -38,8 +47,8 @@ void CloseCarvedFile(CarveState& state);
 
 // Closes the open file for keeping and answers its path; the file is not yet counted.
 std::string CloseKeptFile(CarveState& state);
-// Counts a kept file as type countCode, tells the observer and adds its thumbnail; nothing when
-// some of its bytes could not be written.
+// Counts a kept file as type countCode, tells the observer and adds its thumbnail. A file some of
+// whose bytes could not be written is logged instead and keeps its number taken.
 void ReportKeptFile(CarveState& state, const std::string& path, int countCode);
 
 // A writer found the end: the file is closed, kept and counted as type countCode.

@@ -28,50 +28,46 @@ bool CarveOutput::Create(const std::string& path) {
   path_ = path;
   buffered_ = 0;
   length_ = 0;
-  whole_ = true;
+  failure_ = WriteStatus::Written;
   lastError_ = 0;
   return true;
 }
 
 WriteStatus CarveOutput::FlushBuffer() {
-  if (!file_ || buffered_ == 0) return WriteStatus::Written;
   const std::size_t count = buffered_;
   buffered_ = 0;
+  // After a failed write the file ends there: bytes written behind a gap would not be the file's.
+  if (!file_ || count == 0 || failure_ != WriteStatus::Written) return failure_;
   try {
     file_->Write(buffer_.data(), static_cast<win::UINT>(count));
   } catch (const win::CFileException& error) {
-    whole_ = false;
     const bool full = error.m_cause == win::CFileException::diskFull;
     // A short write has no system error of its own: it is the full disk's.
     const win::DWORD fallback = full ? win::ERROR_DISK_FULL : win::ERROR_WRITE_FAULT;
     lastError_ = error.m_lOsError > 0 ? static_cast<win::DWORD>(error.m_lOsError) : fallback;
-    return full ? WriteStatus::DiskFull : WriteStatus::Failed;
+    failure_ = full ? WriteStatus::DiskFull : WriteStatus::Failed;
   }
-  return WriteStatus::Written;
+  return failure_;
 }
 
 WriteStatus CarveOutput::Append(std::span<const std::uint8_t> bytes) {
   if (!file_) return WriteStatus::Written;
   length_ += bytes.size();
-  WriteStatus status = WriteStatus::Written;
   while (!bytes.empty()) {
     const std::size_t take = std::min(bytes.size(), buffer_.size() - buffered_);
     std::memcpy(buffer_.data() + buffered_, bytes.data(), take);
     buffered_ += take;
     bytes = bytes.subspan(take);
-    if (buffered_ == buffer_.size()) {
-      const WriteStatus flushed = FlushBuffer();
-      if (flushed == WriteStatus::DiskFull) return flushed;
-      if (flushed != WriteStatus::Written) status = flushed;
-    }
+    if (buffered_ == buffer_.size()) FlushBuffer();
   }
-  return status;
+  return failure_;
 }
 
 WriteStatus CarveOutput::CutTo(std::uint64_t length) {
   if (!file_) return WriteStatus::Written;
   const WriteStatus flushed = FlushBuffer();
-  if (length < length_) {
+  // A file that lost bytes is shorter than length_: setting its length would add zeros.
+  if (flushed == WriteStatus::Written && length < length_) {
     try {
       file_->SetLength(length);
       length_ = length;

@@ -30,17 +30,18 @@ class CarveOutput {
   // Bytes handed to Append since Create.
   std::uint64_t Length() const { return length_; }
 
-  // Not Written when bytes buffered so far could not be written; those bytes are then lost.
+  // Each answers Written while every byte handed over reached the file, else the first failure.
+  // After a failure nothing more is written: the file holds what was written before it.
   WriteStatus Append(std::span<const std::uint8_t> bytes);
-  // Flushes and closes; the status of that last write.
+  // Flushes and closes.
   WriteStatus Close();
-  // Flushes, then cuts the file to length when it is longer.
+  // Flushes, then cuts the file to length when it is longer; a file that lost bytes is not cut.
   WriteStatus CutTo(std::uint64_t length);
   // Closes (when open) and deletes the file.
   void Discard();
 
   // Every byte handed over since Create reached the file (also after Close).
-  bool Whole() const { return whole_; }
+  bool Whole() const { return failure_ == WriteStatus::Written; }
   // The system's error of the last write that failed.
   win::DWORD LastError() const { return lastError_; }
 
@@ -52,7 +53,7 @@ class CarveOutput {
   std::vector<std::uint8_t> buffer_;
   std::size_t buffered_ = 0;
   std::uint64_t length_ = 0;
-  bool whole_ = true;
+  WriteStatus failure_ = WriteStatus::Written;
   win::DWORD lastError_ = 0;
 };
 

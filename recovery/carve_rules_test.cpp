@@ -97,6 +97,25 @@ TEST(PictureRules, APictureEndsAtTheLastEndMarkerOfTheUnitThatHoldsItsEnd) {
   EXPECT_TRUE(harness.HasExactCopy(exif));
 }
 
+// A photograph cut short (fragmented, or the card pulled) ends with no end marker of its own: the
+// one of the thumbnail inside its Exif segment is not its end, whether the segment's end lies in
+// that unit or a later one.
+TEST(PictureRules, AnExifPhotographCutShortIsNotKeptAsItsThumbnail) {
+  Harness harness("cut-exif");
+  Bytes exif = Concat(Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x03, 0x00}, TextBytes("Exif"));
+  exif = Concat(Concat(exif, Filler(100, 5)), Bytes{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9});  // its thumbnail
+  exif = Concat(exif, Filler(1200, 6));  // the segment ends in the second unit, the scan data follows
+  Bytes sameUnit = Concat(Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x80}, TextBytes("Exif"));
+  sameUnit = Concat(Concat(sameUnit, Filler(40, 7)), Bytes{0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9});
+  sameUnit = Concat(sameUnit, Filler(900, 8));
+  Card card;
+  card.Put(0, exif).Put(4, Closer()).Put(6, sameUnit).Put(9, Closer()).Ensure(12);
+  harness.ScanMemory(card.image, harness.Settings());
+  for (const auto& [name, bytes] : harness.Outputs())
+    EXPECT_NE(name.substr(name.size() - 3), "JPG") << name << " of " << bytes.size() << " bytes was kept";
+  EXPECT_EQ(harness.state.filesOfType[kJpg], 0);
+}
+
 TEST(PictureRules, AJfifFileIsWalkedSegmentBySegmentToTheEndOfItsScan) {
   Harness harness("jfif");
   // SOI, APP0 of 16, a segment of 1100 bytes spanning three units, SOS, data and EOI.

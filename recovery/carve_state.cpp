@@ -16,6 +16,9 @@ void CarveState::BeginRun(const RecoverySettings& runSettings, RecoveryObserver*
   recoveredCount = 0;
   filesOfType.fill(0);
   firstNumberOfType.fill(0);
+  unwrittenOfType.fill(0);
+  filesNotWritten = 0;
+  unsavedSector = UINT64_MAX;
   recoveryStop = false;
   thumbnailCount = 0;
   carveEndLength = 0;

@@ -39,6 +39,11 @@ struct CarveState {
   int recoveredCount = 0;
   std::array<int, kTypeCount + 1> filesOfType{};  // the last entry counts other files (visible copy)
   std::array<int, kTypeCount> firstNumberOfType{};
+  // Carved files left in the folder uncounted because a write failed: their numbers stay taken.
+  std::array<int, kTypeCount> unwrittenOfType{};
+  // Files found that could not be created or written whole in the output folder.
+  int filesNotWritten = 0;
+  std::uint64_t unsavedSector = UINT64_MAX;  // the last header whose file could not be created
   bool recoveryStop = false;
   int thumbnailCount = 0;
   std::uint32_t carveEndLength = 0;  // GIF and Exif JPEG: length up to the last end marker

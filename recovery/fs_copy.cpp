@@ -39,15 +39,11 @@ bool ExtensionIsAlphanumeric(const DeletedEntry& entry) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-void LogFailure(CarveState& state, const std::string& path, const std::string& message) {
-  Log(state, "File :  " + path + "\r\nError Message :" + message + " \r\n");
-}
-
 // A write that did not reach the disk ends the file there: the failure is logged once, no more
 // of the file is read, and what was written stays as it is, not counted. A full disk also stops
 // the run (false); after any other failure the copy goes on with the next file.
 bool EndFileAfterFailedWrite(CarveState& state, const CarveOutput& out, WriteStatus status, const std::string& path) {
-  LogFailure(state, path, win::SystemErrorText(out.LastError()));
+  LogNotWritten(state, path, win::SystemErrorText(out.LastError()));
   if (status != WriteStatus::DiskFull) return true;
   StopForFullDisk(state);
   return false;
@@ -67,13 +63,13 @@ bool CopyEntry(CarveState& state, const DeletedEntry& entry, const BootFacts& fa
   const std::uint64_t sectors = (std::uint64_t{entry.size} + bytesPerSector - 1) / bytesPerSector;
   const std::uint64_t first = volumeStart + facts.ClusterSector(cluster);
   if (cluster < 2 || !state.source || first + sectors > state.source->SectorCount()) {
-    LogFailure(state, path, "The entry's data lies outside the card");
+    LogFileError(state, path, "The entry's data lies outside the card");
     return true;
   }
   if (state.observer) state.observer->OnCopyingFile(*name);
   CarveOutput out;
   if (!out.Create(path)) {
-    LogFailure(state, path, "Failed to create or open the above file");
+    LogNotWritten(state, path, kCreateFailedText);
     return true;
   }
   std::uint64_t left = entry.size;
@@ -88,7 +84,7 @@ bool CopyEntry(CarveState& state, const DeletedEntry& entry, const BootFacts& fa
     if (!state.source->Read(sector, chunk)) {
       // What could not be read is not recovered: no stand-in of other bytes under its name.
       out.Discard();
-      LogFailure(state, path, "Unable to read from the drive.");
+      LogFileError(state, path, "Unable to read from the drive.");
       return true;
     }
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));

@@ -14,13 +14,17 @@ constexpr std::uint32_t kX3fMostEntries = 4096;
 
 // Copies the unit and records the length up to the last end marker in it. The marker's two bytes
 // also stand inside a GIF's compressed data or before an Exif thumbnail's end, so only the last
-// one in a unit can be the picture's own end; cutting at an earlier one would lose its tail.
+// one in a unit can be the picture's own end; cutting at an earlier one would lose its tail. A
+// marker inside the photograph's own Exif segment ends its thumbnail, never the photograph.
 void CopyRecordingEnd(CarveState& state, Unit unit, Marker marker) {
-  std::optional<long> last;
-  for (auto at = FindAcross(state, unit, marker); at; at = FindAcross(state, unit, marker, *at + 1)) last = at;
+  std::optional<std::uint32_t> last;
+  for (auto at = FindAcross(state, unit, marker); at; at = FindAcross(state, unit, marker, *at + 1)) {
+    const auto end = static_cast<std::uint32_t>(static_cast<long>(state.carveLength) + *at + 2);
+    if (end > state.exifSegmentEnd) last = end;
+  }
   if (last) {
     state.carveKeep = true;
-    state.carveEndLength = static_cast<std::uint32_t>(static_cast<long>(state.carveLength) + *last + 2);
+    state.carveEndLength = *last;
   }
   WriteCarved(state, unit);
   state.carveLength += static_cast<std::uint32_t>(unit.size());

@@ -122,6 +122,7 @@ TEST_F(OutputFailures, TheCopyOfTheVisibleFilesOnAFullDiskSaysSoAndStops) {
   EXPECT_TRUE(harness.observer.recovered.empty());
   EXPECT_EQ(harness.state.recoveredCount, 0);
   EXPECT_TRUE(harness.state.recoveryStop);
+  EXPECT_EQ(harness.state.filesNotWritten, 1);
   const std::string& log = harness.observer.log;
   EXPECT_EQ(log.find("Failed to copy"), log.rfind("Failed to copy"))
       << "the copy stops at the first full write: " << log;
@@ -144,6 +145,7 @@ TEST_F(OutputFailures, AWriteFailureOtherThanAFullDiskIsLoggedAndTheCopyGoesOn) 
   EXPECT_NE(harness.observer.log.find("_EXT.MP3\r\nError Message :"), std::string::npos) << harness.observer.log;
   EXPECT_NE(harness.observer.log.find("End of File Copy"), std::string::npos);
   EXPECT_TRUE(harness.observer.recovered.empty()) << "a file not written whole was counted";
+  EXPECT_EQ(harness.state.filesNotWritten, 2) << "the end of the run would not tell the files not saved";
 }
 
 TEST_F(OutputFailures, AFailedWriteEndsThatFileWithOneLineAndTheCopyGoesOnWithTheNext) {
@@ -169,6 +171,29 @@ TEST_F(OutputFailures, AFailedWriteEndsThatFileWithOneLineAndTheCopyGoesOnWithTh
   EXPECT_GT(source.sectorsReadDuring["_IRST.BMP"], 0u);
   EXPECT_LT(source.sectorsReadDuring["_IRST.BMP"], fileSectors) << "the file was read on after its write failed";
   EXPECT_TRUE(harness.observer.recovered.empty());
+}
+
+TEST_F(OutputFailures, DeletedFilesTheGoneOutputFolderCannotTakeAreLoggedAndCounted) {
+  if (!Shell("command -v mkfs.fat && command -v mcopy")) GTEST_SKIP() << "dosfstools or mtools missing";
+  Harness harness("copy-folder-gone");
+  const std::vector<SampleFile> samples = HandMadeSamples(6);
+  MemorySectorSource source(
+      DeletedFilesCard(harness, {{"FIRST.BMP", samples[2].bytes}, {"NEXT.MP3", samples[5].bytes}}));
+  // The output folder's drive goes away as the copy begins.
+  struct FolderGone : RecordingObserver {
+    std::filesystem::path folder;
+    void OnCopyingFile(const std::string& name) override {
+      RecordingObserver::OnCopyingFile(name);
+      if (std::filesystem::exists(folder)) std::filesystem::rename(folder, folder.string() + "-gone");
+    }
+  };
+  FolderGone observer;
+  observer.folder = harness.output;
+  RecoveryEngine engine(harness.state, source, observer);
+  engine.Run(harness.Settings(), {});
+  EXPECT_EQ(harness.state.filesNotWritten, 2);
+  EXPECT_NE(observer.log.find("_IRST.BMP\r\nError Message :Failed to create"), std::string::npos) << observer.log;
+  EXPECT_NE(observer.log.find("_EXT.MP3\r\nError Message :Failed to create"), std::string::npos) << observer.log;
 }
 
 TEST_F(OutputFailures, AnUnreadableDeletedFileIsLoggedNotWrittenAndTheNextOneComesBack) {

@@ -52,8 +52,7 @@ void CopyVisibleFiles(CarveState& state, const std::string& searchPattern, const
     const std::string source = sourceFolder + name;
     if (!win::CopyFileA(source.c_str(), target.c_str(), win::TRUE)) {
       const win::DWORD error = win::GetLastError();
-      if (state.observer)
-        state.observer->Log("File :  " + source + "\r\nError Message :Failed to copy the above file \r\n");
+      LogNotWritten(state, source, "Failed to copy the above file");
       // A full output disk ends the copy and is told; what it left of the file is not counted.
       if (error == win::ERROR_DISK_FULL || error == win::ERROR_HANDLE_DISK_FULL) StopForFullDisk(state);
       continue;

@@ -117,13 +117,15 @@ Answer ParseAnswer(Words& words) {
 }
 
 // The free bytes of the host drives, or off for their own free space.
-std::optional<std::uint64_t> FreeBytes(Words& words) {
-  const std::string_view word = words.Require("free bytes or off");
+// The number of a freespace or writefail step, or nullopt for off.
+std::optional<std::uint64_t> NumberOrOff(Words& words, std::string_view step, const std::string& what,
+                                         const std::string& unit) {
+  const std::string_view word = words.Require(what + " or off");
   if (word == "off") return std::nullopt;
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size())
-    words.Fail("freespace takes a number of bytes or off, not \"" + std::string(word) + "\"");
+    words.Fail(std::string(step) + " takes a number of " + unit + " or off, not \"" + std::string(word) + "\"");
   return value;
 }
 
@@ -165,7 +167,7 @@ void ParseCard(Words& words, Step& step) {
 // Parses the words after the verb into the step.
 void ParseArguments(std::string_view verb, Words& words, Step& step) {
   using enum Verb;
-  static constexpr std::array<std::pair<std::string_view, Verb>, 15> kSimple{{
+  static constexpr std::array<std::pair<std::string_view, Verb>, 16> kSimple{{
       {"device", Device},
       {"tab", Tab},
       {"press", Press},
@@ -180,6 +182,7 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
       {"expect", Expect},
       {"rows", Rows},
       {"freespace", FreeSpace},
+      {"writefail", WriteFail},
       {"close", Close},
   }};
   if (verb == "card") return ParseCard(words, step);
@@ -206,7 +209,8 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
       step.id = Number(words, "control id");
       step.row = Number(words, "number of rows");
       break;
-    case FreeSpace: step.freeBytes = FreeBytes(words); break;
+    case FreeSpace: step.freeBytes = NumberOrOff(words, "freespace", "free bytes", "bytes"); break;
+    case WriteFail: step.failingWrites = NumberOrOff(words, "writefail", "writes to fail", "writes"); break;
     case Reply:
       step.answer = ParseAnswer(words);
       step.text = words.Rest();

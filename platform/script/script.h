@@ -33,6 +33,7 @@ enum class Verb {
   Expect,
   Rows,
   FreeSpace,
+  WriteFail,
   Close,
   Quit,
 };
@@ -53,6 +54,7 @@ struct Step {
   int deviceCode = 0;  // card insert: the SmartMedia device code named, 0 when none
   double seconds = 600;  // wait
   std::optional<std::uint64_t> freeBytes;  // freespace: nullopt for off, the host's own free space
+  std::optional<std::uint64_t> failingWrites;  // writefail: nullopt for off
   Answer answer = Answer::OK;
   std::string text;  // tab caption, typed or expected text, reply text, path, image
 };

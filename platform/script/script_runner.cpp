@@ -2,6 +2,7 @@
 
 #include "platform/script/window_steps.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/system/last_error.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/process_exit.h"
@@ -27,6 +28,12 @@ std::string WaitingLoop() {
 
 // How long a wait sleeps at most between looks, while a timer of the program is due later.
 constexpr std::uint64_t kLongestNap = 1000;
+
+// The next writes to host files fail as a failing disk's do; off lets them through again.
+void FailHostWrites(std::optional<std::uint64_t> writes) {
+  if (!writes) return win::SetInjectedHostWriteError(std::nullopt);
+  win::SetInjectedHostWriteError(win::ERROR_IO_DEVICE, static_cast<unsigned>(*writes));
+}
 
 }  // namespace
 
@@ -156,6 +163,7 @@ void ScriptRunner::Execute(const Step& step) {
     case Verb::Expect: return ExpectText(step.id, step.text);
     case Verb::Rows: return ExpectRows(step.id, step.row);
     case Verb::FreeSpace: return win::SetInjectedHostFreeSpace(step.freeBytes);
+    case Verb::WriteFail: return FailHostWrites(step.failingWrites);
     case Verb::Close: return CloseModal();
     case Verb::Quit: return QuitProgram();
     case Verb::Reply: return ExecuteReply(step);

@@ -13,6 +13,7 @@
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/host/host_free_space.h"
+#include "platform/win/system/last_error.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,13 @@ TEST_F(Runner, FreeSpaceSetsTheHostDrivesFreeBytesUntilOff) {
   EXPECT_EQ(win::InjectedHostFreeSpace(), std::optional<win::ULONGLONG>(4096));
   EXPECT_EQ(Run("freespace off\nquit\n"), "");
   EXPECT_EQ(win::InjectedHostFreeSpace(), std::nullopt);
+}
+
+TEST_F(Runner, WriteFailFailsTheNextHostWritesUntilOff) {
+  EXPECT_EQ(Run("writefail 2\nquit\n"), "");
+  EXPECT_EQ(win::TakeInjectedHostWriteError(), std::optional<win::DWORD>(win::ERROR_IO_DEVICE));
+  EXPECT_EQ(Run("writefail off\nquit\n"), "");
+  EXPECT_EQ(win::TakeInjectedHostWriteError(), std::nullopt);
 }
 
 TEST_F(Runner, TextReplacesWhatTheEditHeld) {

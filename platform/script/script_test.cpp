@@ -83,6 +83,13 @@ TEST(ScriptGrammar, FreeSpaceTakesBytesOrOff) {
   EXPECT_EQ(Only("freespace off").freeBytes, std::nullopt);
 }
 
+TEST(ScriptGrammar, WriteFailTakesAWriteCountOrOff) {
+  const Step writes = Only("writefail 2");
+  EXPECT_EQ(writes.verb, Verb::WriteFail);
+  EXPECT_EQ(writes.failingWrites, std::optional<std::uint64_t>(2));
+  EXPECT_EQ(Only("writefail off").failingWrites, std::nullopt);
+}
+
 TEST(ScriptGrammar, EachRefusalNamesItsLine) {
   const std::pair<const char*, const char*> refused[] = {
       {"jump 3", "unknown step \"jump\""},
@@ -98,6 +105,8 @@ TEST(ScriptGrammar, EachRefusalNamesItsLine) {
       {"freespace -1", "freespace takes a number of bytes or off"},
       {"freespace 10k", "freespace takes a number of bytes or off"},
       {"freespace off now", "unexpected \"now\""},
+      {"writefail", "missing writes to fail or off"},
+      {"writefail all", "writefail takes a number of writes or off"},
       {"reply Maybe", "unknown button \"Maybe\""},
       {"reply ok", "unknown button \"ok\""},
       {"file", "missing path"},

@@ -63,6 +63,13 @@ std::string WithValue(win::UINT id, const std::string& value) {
   return text;
 }
 
+std::string NotSavedText(int count, const std::string& folder) {
+  std::string text = LoadProgramString(kStringRecoveryNotSaved);
+  if (const std::size_t mark = text.find("%d"); mark != std::string::npos) text.replace(mark, 2, std::to_string(count));
+  if (const std::size_t mark = text.find("%s"); mark != std::string::npos) text.replace(mark, 2, folder);
+  return text;
+}
+
 }  // namespace
 
 RecoveryRun::RecoveryRun(CRecvPage& page) : page_(page), prompt_(&page), log_(win::INVALID_HANDLE_VALUE) {}
@@ -318,10 +325,15 @@ void RecoveryRun::Finish(const recovery::RunSummary& summary) {
     OnCopyingFiles();
     recovery::CopyVisibleFiles(page_.CarveState, std::string(1, CardDriveLetter) + ":\\*.*", page_.OutputFolder);
   }
+  // Files the media holds but the folder did not take are no "nothing found": the person must not
+  // give up on the media. A full disk was told when it stopped the copy.
+  const int notSaved = page_.CarveState.filesNotWritten;
+  if (notSaved != 0 && !page_.CarveState.recoveryStop)
+    ShowDeviceMessage(NotSavedText(notSaved, page_.OutputFolder), ui::MB_ICONWARNING);
   if (page_.CarveState.recoveredCount != 0) {
     win::ShellExecuteA(page_.m_hWnd, "open", (ProgramFolder + kViewer).c_str(), nullptr, nullptr, ui::SW_RESTORE);
     page_.CarveState.recoveredCount = 0;
-  } else {
+  } else if (notSaved == 0) {
     ShowStringMessage(kStringNothingFound, ui::MB_ICONINFORMATION);
   }
 }

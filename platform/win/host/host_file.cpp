@@ -128,7 +128,7 @@ BOOL HostFile::Write(std::span<const BYTE> data, DWORD& bytesWritten) {
   bytesWritten = 0;
   if (!canWrite_) return Fail(ERROR_ACCESS_DENIED);
   if (data.empty()) return TRUE;
-  if (const auto injected = InjectedHostWriteError()) return Fail(*injected);
+  if (const auto injected = TakeInjectedHostWriteError()) return Fail(*injected);
   const ULONGLONG end = position_ + data.size();
   // Only injected free space needs to know how much the file grows: a size query per write
   // costs a large copy dearly.

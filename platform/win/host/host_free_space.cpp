@@ -11,6 +11,7 @@ struct InjectedSpace {
   std::mutex lock;
   std::optional<ULONGLONG> freeBytes;
   std::optional<DWORD> writeError;
+  std::optional<unsigned> writesToFail;  // nullopt: every write
 };
 
 InjectedSpace& Injected() {
@@ -53,8 +54,19 @@ void ReleaseHostSpace(ULONGLONG bytes) {
   if (space.freeBytes) *space.freeBytes += bytes;
 }
 
-void SetInjectedHostWriteError(std::optional<DWORD> error) { SetLocked(&InjectedSpace::writeError, error); }
+void SetInjectedHostWriteError(std::optional<DWORD> error, std::optional<unsigned> writes) {
+  auto& space = Injected();
+  std::lock_guard guard(space.lock);
+  space.writeError = writes == 0u ? std::nullopt : error;
+  space.writesToFail = writes;
+}
 
-std::optional<DWORD> InjectedHostWriteError() { return GetLocked(&InjectedSpace::writeError); }
+std::optional<DWORD> TakeInjectedHostWriteError() {
+  auto& space = Injected();
+  std::lock_guard guard(space.lock);
+  const std::optional<DWORD> error = space.writeError;
+  if (error && space.writesToFail && --*space.writesToFail == 0) space.writeError.reset();
+  return error;
+}
 
 }  // namespace win

@@ -19,7 +19,8 @@ bool ReserveHostSpace(ULONGLONG bytes);
 // Gives bytes back to the injected free space; nothing happens when nothing is injected.
 void ReleaseHostSpace(ULONGLONG bytes);
 
-// The error every write to a host file fails with now; nullopt when writes are not failed.
-std::optional<DWORD> InjectedHostWriteError();
+// The error this write to a host file fails with; nullopt when writes are not failed. A write
+// failed counts towards the writes SetInjectedHostWriteError named.
+std::optional<DWORD> TakeInjectedHostWriteError();
 
 }  // namespace win
