@@ -347,11 +347,8 @@ std::optional<FatVolume> StoredUsedSpaceVolume(const UsedSpaceImage& image, std:
                                                std::span<const win::BYTE> boot, win::DWORD cardSectors) {
   if (!UsedSpaceImageFits(image, cardSectors) || (image.hasMbr && !PartitionStartsAt(mbr, image.volumeStart)))
     return std::nullopt;
-  const int fatBits = FatBitsOfFileSystem(image.fileSystem);
-  const auto volume = ReadFatVolume(boot, fatBits, image.bytesPerSector);
+  const auto volume = ReadFatVolume(boot, FatBitsOfFileSystem(image.fileSystem), image.bytesPerSector);
   if (!volume || win::ULONGLONG{image.volumeStart} + volume->totalSectors > cardSectors) return std::nullopt;
-  const win::DWORD rootSectors = fatBits == 32 ? 0 : StoredRootSectors(volume->rootEntries, image.bytesPerSector);
-  if (win::ULONGLONG{volume->RootSector()} + rootSectors > volume->totalSectors) return std::nullopt;
   return volume;
 }
 
