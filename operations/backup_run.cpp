@@ -200,7 +200,8 @@ bool BackupRun::FindUsedSpace() {
   win::BYTE notFormatted = 0;
   if (GetFileSystemType(card_.Handle(), entry_, geometry_.bytesPerSector, &notFormatted, volume_.sector0.data(),
                         &volume_.sector0IsMbr, volume_.bootSector.data(), &volume_.volumeStart,
-                        &volume_.fileSystem) == 1) {
+                        &volume_.fileSystem) == 1 &&
+      UsedSpaceTakenByRestore()) {
     volume_.usedBytes = usedBytesQuery_.value_or(0);
     return true;
   }
@@ -229,7 +230,7 @@ win::ULONGLONG BackupRun::ImageFileBytes() const {
     bytes += win::ULONGLONG{geometry_.blocksOrSectors} * RedundantAreaSize(geometry_.sizeValue);
   }
   if (usedSpace_) {
-    const win::ULONGLONG cluster = win::ULONGLONG{volume_.ParameterSector()[13]} * geometry_.bytesPerSector;
+    const win::ULONGLONG cluster = win::ULONGLONG{volume_.fat.sectorsPerCluster} * geometry_.bytesPerSector;
     const win::ULONGLONG used = usedBytesQuery_.value_or(win::ULONGLONG{geometry_.blocksOrSectors} * 512);
     if (cluster != 0) bytes += (used + cluster - 1) / cluster * kClusterRecordSize;
   }

@@ -6,6 +6,7 @@
 #include "device/device_entry.h"
 #include "operations/bkup_page.h"
 #include "device/card_session.h"
+#include "device/fat_volume.h"
 #include "operations/error_prompt_dlg.h"
 #include "operations/fmb_image.h"
 #include "operations/image_file_writer.h"
@@ -28,6 +29,7 @@ struct UsedSpaceVolume {
   win::DWORD volumeStart = 0;
   win::BYTE fileSystem = 0;
   win::ULONGLONG usedBytes = 0;
+  FatVolume fat;  // as the restore will take it
 
   // The sector whose parameters describe the volume: the boot sector behind a master boot
   // record, else sector 0 itself.
@@ -53,6 +55,7 @@ class BackupRun {
   bool CheckCardAndTarget(const std::string& imagePath);
   bool UsedSpaceChosen() const;
   bool FindUsedSpace();
+  bool UsedSpaceTakenByRestore();
   bool CheckSizeLimitAndSpace(const std::string& imagePath);
   win::ULONGLONG BodyDataBytes() const;
   win::ULONGLONG ImageFileBytes() const;

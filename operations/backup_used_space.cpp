@@ -2,7 +2,7 @@
 // and the cluster's data for every non-zero entry of the first FAT.
 #include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/fat_geometry.h"
+#include "device/fat_volume.h"
 #include "device/file_system_type.h"
 #include "device/string_ids.h"
 #include "operations/backup_run.h"
@@ -10,48 +10,30 @@
 #include "device/card_reads.h"
 #include "operations/used_cluster_walk.h"
 #include "operations/used_space_volume.h"
-#include "platform/win/layouts/byte_order.h"
-#include "platform/win/layouts/fat_boot_sector_layout.h"
 
 #include <algorithm>
 #include <new>
 
 namespace tarnlok {
-namespace {
-
-// The boot sector fields a used-space backup walks by.
-struct BootParameters {
-  win::DWORD sectorsPerCluster = 0;
-  win::DWORD reservedSectors = 0;
-  win::DWORD fatCount = 0;
-  win::DWORD rootEntries = 0;
-  win::DWORD fatSectors = 0;
-
-  // The FAT's first sector counts from the reserved count, which is at least the boot sector.
-  win::DWORD FirstFatOffset() const { return std::max<win::DWORD>(reservedSectors, 1); }
-};
-
-BootParameters ReadBootParameters(std::span<const win::BYTE, 512> bpb, win::BYTE fileSystem) {
-  BootParameters parameters;
-  parameters.sectorsPerCluster = bpb[win::bpb::kSectorsPerCluster];
-  parameters.reservedSectors = win::ReadLe16(bpb, win::bpb::kReservedSectors);
-  parameters.fatCount = bpb[win::bpb::kFatCount];
-  parameters.rootEntries = win::ReadLe16(bpb, win::bpb::kRootEntryCount);
-  parameters.fatSectors = fileSystem == kFat32 ? win::ReadLe32(bpb, win::bpb::kSectorsPerFat32)
-                                               : win::ReadLe16(bpb, win::bpb::kSectorsPerFat16);
-  return parameters;
+bool BackupRun::UsedSpaceTakenByRestore() {
+  // The buffers hold 512-byte sectors; the header and the restore count in the card's.
+  if (geometry_.bytesPerSector != volume_.bootSector.size()) return false;
+  const FmbHeader header = Header(0);
+  const UsedSpaceImage image{header.fileSystem, header.mbrFlag != 0, header.volumeStart, header.bytesPerSector,
+                             header.usedSectors};
+  const auto fat = StoredUsedSpaceVolume(image, volume_.sector0, volume_.ParameterSector(), geometry_.blocksOrSectors);
+  if (fat) volume_.fat = *fat;
+  return fat.has_value();
 }
 
-}  // namespace
-
 win::ULONGLONG BackupRun::SystemAreaBytes() const {
-  const BootParameters bpb = ReadBootParameters(volume_.ParameterSector(), volume_.fileSystem);
+  const FatVolume& fat = volume_.fat;
   const win::DWORD bytesPerSector = geometry_.bytesPerSector;
   win::ULONGLONG sectors = 2;  // the first sector and the boot sector (or its block of zeros)
   if (volume_.sector0IsMbr != 0 && volume_.volumeStart > 1) sectors += volume_.volumeStart - 1;
-  if (bpb.reservedSectors > 1) sectors += bpb.reservedSectors - 1;
-  if (volume_.fileSystem == kFat12) sectors += bpb.fatSectors;
-  if (volume_.fileSystem != kFat32) sectors += StoredRootSectors(bpb.rootEntries, bytesPerSector);
+  if (fat.reservedSectors > 1) sectors += fat.reservedSectors - 1;
+  if (fat.fatBits == 12) sectors += fat.fatSectors;
+  if (fat.fatBits != 32) sectors += StoredRootSectors(fat.rootEntries, bytesPerSector);
   return sectors * bytesPerSector;
 }
 
@@ -73,20 +55,16 @@ bool BackupRun::BackupSystemSectors(win::DWORD first, win::DWORD count, bool cou
 }
 
 bool BackupRun::BackupUsedSpace() {
-  if (volume_.fileSystem < kFat12 || volume_.fileSystem > kFat32) return false;
-  const win::BYTE fileSystem = volume_.fileSystem;
-  const auto bootSector = volume_.ParameterSector();
-  const BootParameters bpb = ReadBootParameters(bootSector, fileSystem);
+  const FatVolume& volume = volume_.fat;
   const win::DWORD bytesPerSector = geometry_.bytesPerSector;
   const bool mbr = volume_.sector0IsMbr != 0;
   const win::DWORD start = mbr ? volume_.volumeStart : 0;
-  const win::DWORD rootSectors = fileSystem == kFat32 ? 0 : StoredRootSectors(bpb.rootEntries, bytesPerSector);
-  const win::ULONGLONG clusterBytes = win::ULONGLONG{bpb.sectorsPerCluster} * bytesPerSector;
-  if (clusterBytes == 0) return false;
-  const UsedClusterVolume walk = UsedClusterVolumeOf(bootSector, fileSystem, bytesPerSector);
+  const win::DWORD rootSectors = volume.fatBits == 32 ? 0 : StoredRootSectors(volume.rootEntries, bytesPerSector);
+  const win::ULONGLONG clusterBytes = win::ULONGLONG{volume.sectorsPerCluster} * bytesPerSector;
+  const UsedClusterVolume walk{volume_.fileSystem, bytesPerSector, volume.fatSectors, volume.LastCluster()};
 
   win::ULONGLONG unitTotal = volume_.usedBytes / clusterBytes + rootSectors;
-  if (bpb.reservedSectors > 1) unitTotal += bpb.reservedSectors;
+  if (volume.reservedSectors > 1) unitTotal += volume.reservedSectors;
   if (mbr && start > 0) unitTotal += start - 1;
   progress_.SetTotal(unitTotal);
   page_.SetDlgItemText(kTotalBlocksValue, BlockNumberText(static_cast<win::DWORD>(unitTotal)));
@@ -107,12 +85,10 @@ bool BackupRun::BackupUsedSpace() {
                  : std::span<const win::BYTE>(zeros).first(bytesPerSector))) {
     return false;
   }
-  if (bpb.reservedSectors > 1 && !BackupSystemSectors(start + 1, bpb.reservedSectors - 1, true)) return false;
-  const win::DWORD firstFat = start + bpb.FirstFatOffset();
-  if (fileSystem == kFat12 && !BackupSystemSectors(firstFat, bpb.fatSectors, false)) return false;
-  if (rootSectors > 0 && !BackupSystemSectors(firstFat + bpb.fatCount * bpb.fatSectors, rootSectors, true)) {
-    return false;
-  }
+  if (volume.reservedSectors > 1 && !BackupSystemSectors(start + 1, volume.reservedSectors - 1, true)) return false;
+  const win::DWORD firstFat = start + volume.FirstFatSector();
+  if (volume.fatBits == 12 && !BackupSystemSectors(firstFat, volume.fatSectors, false)) return false;
+  if (rootSectors > 0 && !BackupSystemSectors(start + volume.RootSector(), rootSectors, true)) return false;
 
   const auto readFat = [&](win::DWORD first, win::DWORD count, std::span<win::BYTE> buffer) {
     PromptText = LoadProgramString(kStringReadFailed);
@@ -134,13 +110,10 @@ bool BackupRun::BackupCluster(win::DWORD entryOffset, win::DWORD entryValue) {
   progress_.Show(static_cast<win::DWORD>(unitsDone_), unitsDone_);
   ++unitsDone_;
   std::fill(clusterBuffer_.begin(), clusterBuffer_.end(), 0);
-  const win::BYTE fileSystem = volume_.fileSystem;
-  const win::DWORD cluster = ClusterOfFatOffset(fileSystem, entryOffset);
-  const auto bpb = volume_.ParameterSector();
+  const FatVolume& volume = volume_.fat;
   const win::DWORD bytesPerSector = geometry_.bytesPerSector;
   const win::DWORD start = volume_.sector0IsMbr != 0 ? volume_.volumeStart : 0;
-  const win::DWORD lba = fileSystem == kFat32 ? Fat32ClusterToSector(cluster, bpb, start)
-                                              : FatClusterToSector(cluster, bytesPerSector, bpb, start);
+  const win::DWORD lba = start + volume.ClusterSector(ClusterOfFatEntryOffset(volume.fatBits, entryOffset));
   PromptText = LoadProgramString(kStringReadFailed);
   const auto sectors = static_cast<win::DWORD>(clusterBuffer_.size() / bytesPerSector);
   if (!ReadCardSectors(card_.Handle(), *entry_, lba, sectors, bytesPerSector, clusterBuffer_.data())) return false;

@@ -2,6 +2,7 @@
 // the volume is rebuilt from the image's system area and cluster records as a restore would,
 // then fsck.fat and mtools judge it and every file is compared.
 #include "device/device_entry.h"
+#include "device/fat_volume.h"
 #include "device/file_system_type.h"
 #include "device/testing/card_images.h"
 #include "operations/backup_test_support.h"
@@ -107,7 +108,7 @@ std::vector<win::BYTE> RebuildVolume(const FmbHeader& header, const std::vector<
     EXPECT_NE(record->entryValue, 0u);
     if (header.fileSystem == kFat16) win::WriteLe16(fat, record->fatOffset, static_cast<win::WORD>(record->entryValue));
     if (header.fileSystem == kFat32) win::WriteLe32(fat, record->fatOffset, record->entryValue);
-    const win::DWORD cluster = ClusterOfFatOffset(header.fileSystem, record->fatOffset);
+    const win::DWORD cluster = ClusterOfFatEntryOffset(FatBitsOfFileSystem(header.fileSystem), record->fatOffset);
     place(dataStart + (cluster - 2) * perCluster, take(perCluster * 512));
   }
   for (win::DWORD copy = 0; copy < fats; ++copy) place(reserved + copy * fatSize, fat);

@@ -5,6 +5,7 @@
 
 #include "operations/testing/fat_volumes.h"
 #include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/fat_boot_sector_layout.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,14 @@ Bytes MkfsReservedArea(int fatBits, win::DWORD sectors, win::DWORD sectorsPerClu
 // The grown volume as a restore lays its system area out: the reserved area with the new boot
 // sector (and its FAT32 backup, the FSInfo free count unknown), FAT copies that start with the
 // media entries (and the FAT32 root directory's cluster), an empty root directory, nothing in the data area (a sparse file).
-fs::path WriteGrownVolume(const Bytes& storedReserved, const FatLayout& grown) {
+fs::path WriteGrownVolume(const Bytes& storedReserved, const FatVolume& grown) {
   Bytes reserved = storedReserved;
   const auto boot = std::span(reserved).first(kSector);
   ApplyLayoutToBootSector(grown, boot);
   if (grown.fatBits == 32) {
-    const std::size_t backup = std::size_t{win::ReadLe16(boot, kBootBackupSector)} * kSector;
+    const std::size_t backup = std::size_t{win::ReadLe16(boot, win::bpb::kBackupBootSector)} * kSector;
     std::copy(boot.begin(), boot.end(), reserved.begin() + static_cast<std::ptrdiff_t>(backup));
-    win::WriteLe32(reserved, std::size_t{win::ReadLe16(boot, kBootFsInfoSector)} * kSector + 488, 0xFFFFFFFF);
+    win::WriteLe32(reserved, std::size_t{win::ReadLe16(boot, win::bpb::kFsInfoSector)} * kSector + 488, 0xFFFFFFFF);
   }
   const fs::path path = Scratch("grown.img");
   fs::remove(path);
@@ -88,7 +89,7 @@ FsckView Judge(const fs::path& volume) {
 }
 
 // Whether a FAT one sector smaller would still hold an entry for every cluster it leaves room for.
-bool OneFatSectorLessWouldDo(const FatLayout& volume) {
+bool OneFatSectorLessWouldDo(const FatVolume& volume) {
   const win::ULONGLONG fatSectors = volume.fatSectors - 1;
   const win::ULONGLONG system = volume.reservedSectors + volume.fatCount * fatSectors + volume.rootSectors;
   const win::ULONGLONG clusters = (volume.totalSectors - system) / volume.sectorsPerCluster;
@@ -97,10 +98,10 @@ bool OneFatSectorLessWouldDo(const FatLayout& volume) {
 
 // Grows the stored volume onto every card size of [first, last] and judges each.
 void SweepGrowth(const Bytes& storedReserved, int storedBits, win::DWORD first, win::DWORD last, win::DWORD step) {
-  const auto stored = ReadFatLayout(std::span(storedReserved).first(kSector), storedBits, kSector);
+  const auto stored = ReadFatVolume(std::span(storedReserved).first(kSector), storedBits, kSector);
   ASSERT_TRUE(stored.has_value());
   for (win::DWORD sectors = first; sectors <= last; sectors += step) {
-    const FatLayout grown = GrowFatLayout(*stored, sectors);
+    const FatVolume grown = GrowFatLayout(*stored, sectors);
     ASSERT_LE(grown.totalSectors, sectors);
     ASSERT_GT(grown.totalSectors, stored->totalSectors) << sectors << " sectors: the volume grows";
     const FsckView view = Judge(WriteGrownVolume(storedReserved, grown));

@@ -59,11 +59,6 @@ using ClusterRecordBytes = std::array<win::BYTE, kClusterRecordSize>;
 ClusterRecordBytes WriteClusterRecord(const ClusterRecord& record);
 // The record at offset of bytes; nothing when it does not lie wholly inside them.
 std::optional<ClusterRecord> ReadClusterRecord(std::span<const win::BYTE> bytes, std::size_t offset = 0);
-// The cluster number a record's FAT offset names (file system 1 FAT12, 2 FAT16, 3 FAT32).
-win::DWORD ClusterOfFatOffset(win::BYTE fileSystem, win::DWORD fatOffset);
-// The FAT offset of a cluster's entry, the inverse of ClusterOfFatOffset.
-win::DWORD FatOffsetOfCluster(win::BYTE fileSystem, win::DWORD cluster);
-
 // Memory Stick: whether a block's 4 bytes of extra data are followed by the block's pages.
 bool MemoryStickBlockHasData(std::span<const win::BYTE> extraData);
 // SmartMedia: whether a block's redundant data are followed by the block's pages.

@@ -95,22 +95,6 @@ TEST(ClusterRecordLayout, OffsetThenValueLittleEndian) {
   EXPECT_FALSE(ReadClusterRecord(body, static_cast<std::size_t>(-1)).has_value());
 }
 
-TEST(ClusterRecordLayout, TheOffsetNamesTheCluster) {
-  // FAT12 entries take one and a half bytes: cluster 2 at 3, cluster 3 at 4, cluster 4 at 6.
-  EXPECT_EQ(FatOffsetOfCluster(kFat12, 2), 3u);
-  EXPECT_EQ(FatOffsetOfCluster(kFat12, 3), 4u);
-  EXPECT_EQ(ClusterOfFatOffset(kFat12, 3), 2u);
-  EXPECT_EQ(ClusterOfFatOffset(kFat12, 4), 3u);
-  EXPECT_EQ(ClusterOfFatOffset(kFat12, 6), 4u);
-  for (win::DWORD cluster = 2; cluster < 4085; ++cluster) {
-    ASSERT_EQ(ClusterOfFatOffset(kFat12, FatOffsetOfCluster(kFat12, cluster)), cluster);
-  }
-  EXPECT_EQ(ClusterOfFatOffset(kFat16, 4), 2u);
-  EXPECT_EQ(ClusterOfFatOffset(kFat16, 0x1FFFE), 0xFFFFu);
-  EXPECT_EQ(ClusterOfFatOffset(kFat32, 8), 2u);
-  EXPECT_EQ(ClusterOfFatOffset(kFat32, 0x400), 0x100u);
-}
-
 TEST(FlashBlocks, AMemoryStickBlockHasDataWhenGoodAndUsed) {
   const std::vector<win::BYTE> used{0xF8, 0xFF, 0x00, 0x05};
   EXPECT_TRUE(MemoryStickBlockHasData(used));

@@ -1,9 +1,7 @@
 #include "operations/used_cluster_walk.h"
 
+#include "device/fat_volume.h"
 #include "device/file_system_type.h"
-#include "operations/fat_volume_layout.h"
-#include "platform/win/layouts/byte_order.h"
-#include "platform/win/layouts/fat_boot_sector_layout.h"
 
 #include <algorithm>
 
@@ -19,10 +17,9 @@ UsedClusterVolume UsedClusterVolumeOf(std::span<const win::BYTE, 512> bootSector
   // Without a layout the walk still ends at the highest cluster number FAT32 can hold, so that
   // an entry's offset never passes 32 bits, whatever size the card's FAT claims.
   UsedClusterVolume volume{fileSystem, bytesPerSector, 0, kHighestFat32Cluster};
-  volume.fatSectors = fileSystem == kFat32 ? win::ReadLe32(bootSector, win::bpb::kSectorsPerFat32)
-                                           : win::ReadLe16(bootSector, win::bpb::kSectorsPerFat16);
-  const int fatBits = fileSystem == kFat12 ? 12 : fileSystem == kFat16 ? 16 : 32;
-  if (const auto layout = ReadFatLayout(bootSector, fatBits, bytesPerSector))
+  const int fatBits = FatBitsOfFileSystem(fileSystem);
+  volume.fatSectors = ReadBootParameters(bootSector)->FatSectors(fatBits);
+  if (const auto layout = ReadFatVolume(bootSector, fatBits, bytesPerSector))
     volume.lastCluster = layout->LastCluster();
   return volume;
 }
@@ -34,32 +31,28 @@ std::size_t UsedClusterBufferBytes(const UsedClusterVolume& volume) {
 
 bool WalkUsedClusters(const UsedClusterVolume& volume, std::span<win::BYTE> buffer, const FatSectorReader& read,
                       const UsedClusterVisit& visit) {
-  const win::DWORD bytesPerSector = volume.bytesPerSector;
-  if (volume.fileSystem == kFat12) {
+  const int fatBits = FatBitsOfFileSystem(volume.fileSystem);
+  if (fatBits == 12) {
     if (!read(0, volume.fatSectors, buffer)) return false;
-    for (win::DWORD cluster = 2; cluster <= volume.lastCluster && win::FieldFits(buffer.size(), cluster * 3 / 2, 2);
-         ++cluster) {
-      const win::DWORD offset = cluster * 3 / 2;
-      const win::WORD word = win::ReadLe16(buffer, offset);
-      const win::DWORD value = cluster % 2 == 0 ? (word & 0xFFFu) : (word >> 4u);
-      if (value != 0 && !visit(offset, value)) return false;
+    for (win::DWORD cluster = 2; cluster <= volume.lastCluster; ++cluster) {
+      const auto value = ReadFatEntry(buffer, 12, cluster);
+      if (!value) break;
+      if (*value != 0 && !visit(FatEntryOffset(12, cluster), *value)) return false;
     }
     return true;
   }
-  const win::DWORD entryBytes = volume.fileSystem == kFat16 ? 2 : 4;
-  const auto sector = buffer.first(bytesPerSector);
+  const win::DWORD entriesPerSector = volume.bytesPerSector / (fatBits / 8);
+  const auto sector = buffer.first(volume.bytesPerSector);
   for (win::DWORD index = 0;
-       index < volume.fatSectors && win::ULONGLONG{index} * bytesPerSector / entryBytes <= volume.lastCluster;
-       ++index) {
+       index < volume.fatSectors && win::ULONGLONG{index} * entriesPerSector <= volume.lastCluster; ++index) {
     std::fill(sector.begin(), sector.end(), 0);
     if (!read(index, 1, sector)) return false;
     // Entries 0 and 1 hold the media byte and flags, not clusters.
-    for (win::DWORD position = index == 0 ? 2 * entryBytes : 0; position + entryBytes <= bytesPerSector;
-         position += entryBytes) {
-      const win::DWORD offset = index * bytesPerSector + position;
-      if (offset / entryBytes > volume.lastCluster) break;
-      const win::DWORD value = entryBytes == 2 ? win::ReadLe16(sector, position) : win::ReadLe32(sector, position);
-      if (value != 0 && !visit(offset, value)) return false;
+    for (win::DWORD entry = index == 0 ? 2 : 0; entry < entriesPerSector; ++entry) {
+      const win::DWORD cluster = index * entriesPerSector + entry;
+      if (cluster > volume.lastCluster) break;
+      const win::DWORD value = *ReadFatEntry(sector, fatBits, entry);
+      if (value != 0 && !visit(FatEntryOffset(fatBits, cluster), value)) return false;
     }
   }
   return true;

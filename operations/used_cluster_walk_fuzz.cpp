@@ -2,7 +2,7 @@
 // bytes are the boot sector, the rest the FAT as the card holds it (reads past it fail). Every
 // cluster the walk hands on must be one the restore takes: a cluster of the volume, its entry
 // whole and after the one before.
-#include "operations/fmb_image.h"
+#include "device/fat_volume.h"
 #include "operations/used_cluster_walk.h"
 
 #include <algorithm>
@@ -34,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(fat.begin() + static_cast<std::ptrdiff_t>(from), bytes, into.begin());
     return true;
   };
+  const int fatBits = tarnlok::FatBitsOfFileSystem(fileSystem);
   win::DWORD lastOffset = 0;
   const auto visit = [&](win::DWORD offset, win::DWORD value) {
-    const win::DWORD cluster = tarnlok::ClusterOfFatOffset(fileSystem, offset);
+    const win::DWORD cluster = tarnlok::ClusterOfFatEntryOffset(fatBits, offset);
     if (value == 0 || offset <= lastOffset || cluster < 2 || cluster > volume.lastCluster ||
-        tarnlok::FatOffsetOfCluster(fileSystem, cluster) != offset)
+        tarnlok::FatEntryOffset(fatBits, cluster) != offset)
       std::abort();
     lastOffset = offset;
     return true;

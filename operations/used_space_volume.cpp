@@ -4,6 +4,7 @@
 #include "operations/fat_volume_layout.h"
 #include "operations/fmb_image.h"
 #include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/fat_boot_sector_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -16,34 +17,25 @@ namespace {
 constexpr win::DWORD kGrowthMarginBytes = 1000000;
 
 // First partition entry of the master boot record.
-constexpr std::size_t kPartitionType = 0x1C2;
-constexpr std::size_t kPartitionStart = 0x1C6;
-constexpr std::size_t kPartitionLength = 0x1CA;
+constexpr std::size_t kPartitionType = win::partition_table::EntryOffset(0) + win::partition_table::kType;
+constexpr std::size_t kPartitionStart = win::partition_table::EntryOffset(0) + win::partition_table::kFirstSector;
+constexpr std::size_t kPartitionLength = win::partition_table::EntryOffset(0) + win::partition_table::kSectorCount;
 constexpr win::BYTE kPartitionFat12 = 0x01;
 constexpr win::BYTE kPartitionFat16Small = 0x04;
 constexpr win::BYTE kPartitionFat16 = 0x06;
 
-// FSInfo sector: signatures and the free-cluster hints.
-constexpr std::size_t kFsInfoLeadSignature = 0;
-constexpr std::size_t kFsInfoStructSignature = 484;
-constexpr std::size_t kFsInfoFreeCount = 488;
-constexpr std::size_t kFsInfoNextFree = 492;
-constexpr win::DWORD kFsInfoLead = 0x41615252;
-constexpr win::DWORD kFsInfoStruct = 0x61417272;
-constexpr win::DWORD kUnknownHint = 0xFFFFFFFF;
+namespace bpb = win::bpb;
+namespace fs_info = win::fs_info;
 
 constexpr win::DWORD kCopyChunkSectors = 64;
+// A FAT32 entry's cluster number; its top four bits are reserved.
+constexpr win::DWORD kFat32EntryBits = 0x0FFFFFFF;
 
 // FAT12 marks (reserved, bad and end of chain, 0xFF0 up) keep their meaning as FAT16 marks.
 win::DWORD Fat12ToFat16Entry(win::DWORD value) { return value >= 0xFF0 ? (value | 0xF000) : value; }
 
-int FatBitsOf(win::BYTE fileSystem) {
-  switch (fileSystem) {
-    case kFat12: return 12;
-    case kFat16: return 16;
-    case kFat32: return 32;
-    default: return 0;
-  }
+bool PartitionStartsAt(std::span<const win::BYTE> mbr, win::DWORD volumeStart) {
+  return win::TryRead32(mbr, kPartitionStart, win::Endian::Little) == volumeStart;
 }
 
 bool IsFatPartitionType(win::BYTE type) {
@@ -86,8 +78,8 @@ class UsedSpaceWalk {
   win::DWORD cardSectors_;
   const UsedSpaceProgress& progress_;
   win::DWORD bytesPerSector_ = 0;
-  FatLayout stored_;
-  FatLayout volume_;
+  FatVolume stored_;
+  FatVolume volume_;
   bool grown_ = false;
   std::vector<win::BYTE> reserved_;
   win::DWORD usedClusters_ = 0;
@@ -98,7 +90,7 @@ class UsedSpaceWalk {
 // Rebuilds FAT16 and FAT32 FATs one sector at a time; entries come in rising order.
 class FatRebuild {
  public:
-  FatRebuild(const FatLayout& volume, win::BYTE media,
+  FatRebuild(const FatVolume& volume, win::BYTE media,
              std::function<bool(win::DWORD, std::span<const win::BYTE>)> write)
       : volume_(volume), sector_(volume.bytesPerSector, 0), write_(std::move(write)) {
     const bool fat32 = volume.fatBits == 32;
@@ -107,20 +99,13 @@ class FatRebuild {
   }
 
   bool Put(win::DWORD cluster, win::DWORD value) {
-    const win::DWORD width = volume_.fatBits / 8;
-    const win::DWORD byte = cluster * width;
-    const win::DWORD sector = byte / volume_.bytesPerSector;
-    if (sector != index_) {
+    const win::DWORD perSector = volume_.bytesPerSector / (volume_.fatBits / 8);
+    if (cluster / perSector != index_) {
       if (!Flush()) return false;
       std::fill(sector_.begin(), sector_.end(), 0);
-      index_ = sector;
+      index_ = cluster / perSector;
     }
-    const std::size_t at = byte % volume_.bytesPerSector;
-    if (width == 2) {
-      win::WriteLe16(sector_, at, static_cast<win::WORD>(value));
-    } else {
-      win::WriteLe32(sector_, at, value);
-    }
+    WriteFatEntry(sector_, volume_.fatBits, cluster % perSector, value);
     return true;
   }
 
@@ -133,7 +118,7 @@ class FatRebuild {
   }
 
  private:
-  const FatLayout& volume_;
+  const FatVolume& volume_;
   std::vector<win::BYTE> sector_;
   win::DWORD index_ = 0;
   std::function<bool(win::DWORD, std::span<const win::BYTE>)> write_;
@@ -170,16 +155,14 @@ UsedSpaceOutcome UsedSpaceWalk::ZeroSectors(win::DWORD volumeSector, win::DWORD 
 
 UsedSpaceOutcome UsedSpaceWalk::ReadSystemStart(std::vector<win::BYTE>& mbr, std::vector<win::BYTE>& boot) {
   if (image_.hasMbr) {
-    if (image_.volumeStart == 0 || image_.volumeStart >= cardSectors_) return UsedSpaceOutcome::kInvalidImage;
     if (!Read(mbr)) return UsedSpaceOutcome::kTruncatedImage;
-    if (win::ReadLe32(mbr, kPartitionStart) != image_.volumeStart) return UsedSpaceOutcome::kInvalidImage;
+    if (!PartitionStartsAt(mbr, image_.volumeStart)) return UsedSpaceOutcome::kInvalidImage;
     // The sectors between the master boot record and the volume go back as they were.
     if (const auto outcome = CopySectors(1, image_.volumeStart - 1); outcome != UsedSpaceOutcome::kRestored)
       return outcome;
     if (!Read(boot)) return UsedSpaceOutcome::kTruncatedImage;
     return UsedSpaceOutcome::kRestored;
   }
-  if (image_.volumeStart != 0) return UsedSpaceOutcome::kInvalidImage;
   // Without a master boot record the boot sector is followed by one sector of zeros.
   if (!Read(boot) || !source_.Skip(bytesPerSector_)) return UsedSpaceOutcome::kTruncatedImage;
   return UsedSpaceOutcome::kRestored;
@@ -200,7 +183,7 @@ UsedSpaceOutcome UsedSpaceWalk::WriteReservedArea(const std::vector<win::BYTE>& 
   std::copy(boot.begin(), boot.end(), reserved_.begin());
   if (!Read(std::span(reserved_).subspan(bytesPerSector_))) return UsedSpaceOutcome::kTruncatedImage;
   if (volume_.fatBits == 32) {
-    const win::DWORD backup = win::ReadLe16(boot, kBootBackupSector);
+    const win::DWORD backup = win::ReadLe16(boot, bpb::kBackupBootSector);
     if (backup != 0 && backup < volume_.reservedSectors) {
       std::copy(boot.begin(), boot.end(), reserved_.begin() + std::size_t{backup} * bytesPerSector_);
     }
@@ -215,10 +198,8 @@ UsedSpaceOutcome UsedSpaceWalk::WriteFat12Copies() {
   std::vector<win::BYTE> fat(std::size_t{stored_.fatSectors} * bytesPerSector_, 0);
   if (!Read(fat)) return UsedSpaceOutcome::kTruncatedImage;
   // Entries past the stored volume's last cluster name clusters the grown volume really has.
-  for (win::DWORD cluster = stored_.LastCluster() + 1; grown_ && cluster * 3 / 2 + 1 < fat.size(); ++cluster) {
-    const std::size_t at = cluster * 3 / 2;
-    const win::WORD pair = win::ReadLe16(fat, at);
-    win::WriteLe16(fat, at, static_cast<win::WORD>(cluster % 2 == 0 ? (pair & 0xF000) : (pair & 0x000F)));
+  for (win::DWORD cluster = stored_.LastCluster() + 1; grown_ && ReadFatEntry(fat, 12, cluster); ++cluster) {
+    WriteFatEntry(fat, 12, cluster, 0);
   }
   fat.resize(std::size_t{volume_.fatSectors} * bytesPerSector_, 0);
   for (win::DWORD copy = 0; copy < volume_.fatCount; ++copy) {
@@ -230,7 +211,7 @@ UsedSpaceOutcome UsedSpaceWalk::WriteFat12Copies() {
 UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
   const int storedBits = stored_.fatBits;
   const bool rebuild = volume_.fatBits != 12;
-  FatRebuild fat(volume_, win::ReadU8(reserved_, kBootMedia),
+  FatRebuild fat(volume_, win::ReadU8(reserved_, bpb::kMedia),
                  [this](win::DWORD sector, std::span<const win::BYTE> data) { return Write(sector, data); });
   const win::ULONGLONG storedFatBytes = win::ULONGLONG{stored_.fatSectors} * bytesPerSector_;
   const win::DWORD clusterBytes = stored_.sectorsPerCluster * bytesPerSector_;
@@ -241,10 +222,14 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
     ClusterRecordBytes bytes{};
     if (!Read(bytes)) return UsedSpaceOutcome::kTruncatedImage;
     const auto [offset, value] = *ReadClusterRecord(bytes);
-    if (offset == 0 || value == 0) break;
+    // A record of zeros ends the list: records behind it would be left off the volume.
+    if (offset == 0 || value == 0) {
+      if (source_.Remaining() != 0) return UsedSpaceOutcome::kInvalidImage;
+      break;
+    }
     // Records come in FAT order, each at the first byte of a whole entry of the stored FAT.
-    const win::DWORD cluster = ClusterOfFatOffset(image_.fileSystem, offset);
-    const bool wholeEntry = FatOffsetOfCluster(image_.fileSystem, cluster) == offset;
+    const win::DWORD cluster = ClusterOfFatEntryOffset(storedBits, offset);
+    const bool wholeEntry = FatEntryOffset(storedBits, cluster) == offset;
     const win::ULONGLONG entryEnd = offset + win::ULONGLONG{storedBits == 12 ? 2U : storedBits / 8U};
     if (offset <= lastOffset || !wholeEntry || cluster < 2 || entryEnd > storedFatBytes) {
       return UsedSpaceOutcome::kInvalidImage;
@@ -252,6 +237,9 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
     if ((storedBits == 12 && value > 0xFFF) || (storedBits == 16 && value > 0xFFFF)) {
       return UsedSpaceOutcome::kInvalidImage;
     }
+    // No chain leads into the reserved cluster 1 or back into its own cluster.
+    const win::DWORD next = storedBits == 32 ? value & kFat32EntryBits : value;
+    if (next == 1 || next == cluster) return UsedSpaceOutcome::kInvalidImage;
     lastOffset = offset;
     // An entry past the last cluster has no cluster on the volume: its data is passed over.
     if (cluster > stored_.LastCluster()) {
@@ -275,22 +263,22 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
 }
 
 UsedSpaceOutcome UsedSpaceWalk::WriteFsInfo() {
-  const win::DWORD fsInfo = win::ReadLe16(reserved_, kBootFsInfoSector);
-  const win::DWORD backup = win::ReadLe16(reserved_, kBootBackupSector);
+  const win::DWORD fsInfo = win::ReadLe16(reserved_, bpb::kFsInfoSector);
+  const win::DWORD backup = win::ReadLe16(reserved_, bpb::kBackupBootSector);
   const auto sectorAt = [this](win::DWORD index) {
     return std::span(reserved_).subspan(std::size_t{index} * bytesPerSector_, bytesPerSector_);
   };
   const auto isFsInfo = [&](win::DWORD index) {
     if (index == 0 || index >= volume_.reservedSectors) return false;
     const auto sector = sectorAt(index);
-    return win::ReadLe32(sector, kFsInfoLeadSignature) == kFsInfoLead &&
-           win::ReadLe32(sector, kFsInfoStructSignature) == kFsInfoStruct;
+    return win::ReadLe32(sector, fs_info::kLeadSignatureAt) == fs_info::kLeadSignature &&
+           win::ReadLe32(sector, fs_info::kStructSignatureAt) == fs_info::kStructSignature;
   };
   for (const win::DWORD index : {fsInfo, backup != 0 ? backup + 1 : 0}) {
     if (!isFsInfo(index)) continue;
     const auto sector = sectorAt(index);
-    win::WriteLe32(sector, kFsInfoFreeCount, volume_.clusterCount - std::min(usedClusters_, volume_.clusterCount));
-    win::WriteLe32(sector, kFsInfoNextFree, kUnknownHint);
+    win::WriteLe32(sector, fs_info::kFreeCount, volume_.clusterCount - std::min(usedClusters_, volume_.clusterCount));
+    win::WriteLe32(sector, fs_info::kNextFree, fs_info::kUnknown);
     if (!Write(index, sector)) return UsedSpaceOutcome::kWriteFailed;
   }
   return UsedSpaceOutcome::kRestored;
@@ -298,16 +286,14 @@ UsedSpaceOutcome UsedSpaceWalk::WriteFsInfo() {
 
 UsedSpaceOutcome UsedSpaceWalk::Run() {
   bytesPerSector_ = image_.bytesPerSector;
-  const int fatBits = FatBitsOf(image_.fileSystem);
-  if (fatBits == 0 || bytesPerSector_ < 512 || bytesPerSector_ > 4096 || (bytesPerSector_ & (bytesPerSector_ - 1)) != 0)
-    return UsedSpaceOutcome::kInvalidImage;
+  const int fatBits = FatBitsOfFileSystem(image_.fileSystem);
+  if (!UsedSpaceImageFits(image_, cardSectors_)) return UsedSpaceOutcome::kInvalidImage;
   std::vector<win::BYTE> mbr(bytesPerSector_);
   std::vector<win::BYTE> boot(bytesPerSector_);
   if (const auto outcome = ReadSystemStart(mbr, boot); outcome != UsedSpaceOutcome::kRestored) return outcome;
 
-  const auto stored = ReadFatLayout(boot, fatBits, bytesPerSector_);
-  if (!stored || win::ULONGLONG{image_.volumeStart} + stored->totalSectors > cardSectors_)
-    return UsedSpaceOutcome::kInvalidImage;
+  const auto stored = StoredUsedSpaceVolume(image_, mbr, boot, cardSectors_);
+  if (!stored) return UsedSpaceOutcome::kInvalidImage;
   stored_ = *stored;
   const win::DWORD room = cardSectors_ - image_.volumeStart;
   grown_ = room - stored_.totalSectors > kGrowthMarginBytes / bytesPerSector_;
@@ -347,6 +333,23 @@ UsedSpaceOutcome UsedSpaceWalk::Run() {
 
 win::DWORD StoredRootSectors(win::DWORD rootEntries, win::DWORD bytesPerSector) {
   return rootEntries * 32 / bytesPerSector + (rootEntries % bytesPerSector != 0 ? 1 : 0);
+}
+
+bool UsedSpaceImageFits(const UsedSpaceImage& image, win::DWORD cardSectors) {
+  const win::DWORD bytesPerSector = image.bytesPerSector;
+  if (FatBitsOfFileSystem(image.fileSystem) == 0 || bytesPerSector < 512 || bytesPerSector > 4096 ||
+      (bytesPerSector & (bytesPerSector - 1)) != 0)
+    return false;
+  return image.hasMbr ? image.volumeStart != 0 && image.volumeStart < cardSectors : image.volumeStart == 0;
+}
+
+std::optional<FatVolume> StoredUsedSpaceVolume(const UsedSpaceImage& image, std::span<const win::BYTE> mbr,
+                                               std::span<const win::BYTE> boot, win::DWORD cardSectors) {
+  if (!UsedSpaceImageFits(image, cardSectors) || (image.hasMbr && !PartitionStartsAt(mbr, image.volumeStart)))
+    return std::nullopt;
+  const auto volume = ReadFatVolume(boot, FatBitsOfFileSystem(image.fileSystem), image.bytesPerSector);
+  if (!volume || win::ULONGLONG{image.volumeStart} + volume->totalSectors > cardSectors) return std::nullopt;
+  return volume;
 }
 
 UsedSpaceOutcome RestoreUsedSpaceVolume(ImageSource& source, SectorSink* sink, const UsedSpaceImage& image,

@@ -10,10 +10,13 @@
 // refused before the card is touched.
 #pragma once
 
+#include "device/fat_volume.h"
 #include "operations/image_source.h"
 #include "platform/win/system/types.h"
 
 #include <functional>
+#include <optional>
+#include <span>
 
 namespace tarnlok {
 
@@ -35,6 +38,14 @@ enum class UsedSpaceOutcome {
 // Called with the units done so far and the run's total (sectors of the system area it writes,
 // then one per used cluster), to show progress and pump messages.
 using UsedSpaceProgress = std::function<void(win::DWORD done, win::DWORD total)>;
+
+// Whether the image's sector size and volume start can lie on a card of cardSectors.
+bool UsedSpaceImageFits(const UsedSpaceImage& image, win::DWORD cardSectors);
+// The stored volume as the restore takes it onto a card of cardSectors, from the image's
+// master boot record (read only with image.hasMbr) and the volume's boot sector: nothing when
+// the restore refuses it. The backup asks the same before it stores a volume's used space.
+std::optional<FatVolume> StoredUsedSpaceVolume(const UsedSpaceImage& image, std::span<const win::BYTE> mbr,
+                                               std::span<const win::BYTE> boot, win::DWORD cardSectors);
 
 // Walks the body from the source's position. sink null: only checks.
 UsedSpaceOutcome RestoreUsedSpaceVolume(ImageSource& source, SectorSink* sink, const UsedSpaceImage& image,

@@ -2,6 +2,8 @@
 // fsck.fat and mcopy; crafted and truncated bodies refused by the checking walk.
 #include "operations/used_space_volume.h"
 
+#include "device/fat_volume.h"
+#include "operations/fmb_image.h"
 #include "operations/testing/fat_volumes.h"
 #include "platform/win/layouts/byte_order.h"
 
@@ -238,13 +240,13 @@ class SizingSource : public MemoryImageSource {
 
 TEST(UsedSpaceVolume, AHeaderClaimingAHugeSystemAreaIsRefusedBeforeItsBuffersAreSized) {
   // A FAT12 boot sector of 4096-byte sectors and nothing more: its FAT of 65535 sectors, or its
-  // reserved area of as many, would be 256 MB of memory.
+  // reserved area of as many, would be 256 MB of memory. Clusters of 32 sectors keep it FAT12.
   constexpr win::DWORD kBytes = 4096;
   constexpr win::DWORD kCardSectors = 0x20000;
   const auto bootSector = [](win::WORD reserved, win::WORD fatSectors) {
     Bytes boot(kBytes, 0);
     win::WriteLe16(boot, 11, kBytes);
-    win::WriteU8(boot, 13, 1);
+    win::WriteU8(boot, 13, 32);
     win::WriteLe16(boot, 14, reserved);
     win::WriteU8(boot, 16, 1);
     win::WriteLe16(boot, 17, 16);
@@ -261,6 +263,58 @@ TEST(UsedSpaceVolume, AHeaderClaimingAHugeSystemAreaIsRefusedBeforeItsBuffersAre
     EXPECT_EQ(RestoreUsedSpaceVolume(source, nullptr, image, kCardSectors, {}), UsedSpaceOutcome::kTruncatedImage)
         << reserved << " " << fatSectors;
     EXPECT_LE(source.largest, body.size()) << reserved << " " << fatSectors;
+  }
+}
+
+// Where the first cluster record of a used-space body lies: after the system area it stores.
+std::size_t FirstRecordAt(const Bytes& card, int fatBits, win::DWORD start) {
+  const auto boot = std::span(card).subspan(std::size_t{start} * kSector, kSector);
+  std::size_t sectors = start == 0 ? 2 : start + 1;  // MBR and what follows it, or the block of zeros
+  sectors += win::ReadLe16(boot, 14) - 1U;
+  if (fatBits == 12) sectors += win::ReadLe16(boot, 22);
+  if (fatBits != 32) sectors += StoredRootSectors(win::ReadLe16(boot, 17), kSector);
+  return sectors * kSector;
+}
+
+TEST(UsedSpaceVolume, AHeaderKindTheClusterCountDeniesIsRefused) {
+  for (const auto& [source, claimed] : {std::pair{Source{12, 2880, 0}, win::BYTE{2}},
+                                        {Source{12, 32768, 63}, 2},
+                                        {Source{16, 131072, 63}, 1},
+                                        {Source{16, 131072, 63}, 3}}) {
+    const Bytes body = test_support::UsedSpaceBodyOf(CardOf(source), source.fatBits, source.start);
+    UsedSpaceImage image = ImageOf(source);
+    ASSERT_EQ(Check(body, image, source.sectors), UsedSpaceOutcome::kRestored);
+    image.fileSystem = claimed;
+    EXPECT_EQ(Check(body, image, source.sectors), UsedSpaceOutcome::kInvalidImage)
+        << "FAT" << source.fatBits << " stored as kind " << int{claimed};
+  }
+}
+
+TEST(UsedSpaceVolume, ARecordListThatCannotDescribeTheVolumeIsRefused) {
+  for (const Source source : {Source{12, 2880, 0}, Source{16, 131072, 63}, Source{32, 139264, 2048}}) {
+    SCOPED_TRACE(source.fatBits);
+    const Bytes body = test_support::UsedSpaceBodyOf(CardOf(source), source.fatBits, source.start);
+    const std::size_t first = FirstRecordAt(CardOf(source), source.fatBits, source.start);
+    const win::DWORD cluster = ClusterOfFatEntryOffset(source.fatBits, win::ReadLe32(body, first));
+    ASSERT_EQ(cluster, 2u);
+    const auto withFirstValue = [&](win::DWORD value) {
+      Bytes changed = body;
+      win::WriteLe32(changed, first + 4, value);
+      return changed;
+    };
+    EXPECT_EQ(Check(withFirstValue(1), ImageOf(source), source.sectors), UsedSpaceOutcome::kInvalidImage)
+        << "a chain into the reserved cluster 1";
+    EXPECT_EQ(Check(withFirstValue(cluster), ImageOf(source), source.sectors), UsedSpaceOutcome::kInvalidImage)
+        << "a chain into itself";
+    for (const std::size_t zeroAt : {std::size_t{0}, std::size_t{4}}) {
+      Bytes ended = body;
+      std::fill_n(ended.begin() + static_cast<std::ptrdiff_t>(first + zeroAt), 4, 0);
+      EXPECT_EQ(Check(ended, ImageOf(source), source.sectors), UsedSpaceOutcome::kInvalidImage)
+          << "records behind a record of zeros";
+      ended.resize(first + kClusterRecordSize);
+      EXPECT_EQ(Check(ended, ImageOf(source), source.sectors), UsedSpaceOutcome::kRestored)
+          << "a record of zeros that closes the list";
+    }
   }
 }
 

@@ -83,6 +83,32 @@ TEST(BootSector, Fat12EntriesAreUnpackedAsTheFatLaysThemOut) {
   EXPECT_FALSE(FatTable().InUse(2));
 }
 
+TEST(BootSector, FieldsAndEntriesAreReadAsTheRecoveryReadsThem) {
+  // Both counts given: the 32-bit one stands.
+  EXPECT_EQ(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 3000, 16, 0, 5000), 0).totalSectors, 5000u);
+  // Sectors of 2048 bytes hold 64 root entries each; a size no multiple of 512 counts as 512.
+  const BootFacts large = ReadBootSector(BootSector("FAT16   ", 2048, 1, 1, 2, 512, 8000, 8, 0, 0), 0);
+  EXPECT_EQ(large.bytesPerSector, 2048u);
+  EXPECT_EQ(large.firstDataSector, 1u + 16u + 8u);
+  EXPECT_EQ(ReadBootSector(BootSector("FAT16   ", 1000, 1, 1, 2, 512, 8000, 8, 0, 0), 0).bytesPerSector, 512u);
+  // FAT32 takes its FAT size and root cluster from its own fields.
+  Bytes fat32 = BootSector("FAT32   ", 512, 8, 32, 2, 0, 0, 0, 0, 100000);
+  fat32[36] = 0xC8;  // 200 sectors per FAT
+  fat32[44] = 5;  // root directory from cluster 5
+  const BootFacts facts32 = ReadBootSector(fat32, 0);
+  EXPECT_EQ(facts32.sectorsPerFat, 200u);
+  EXPECT_EQ(facts32.rootCluster, 5u);
+  EXPECT_EQ(facts32.firstDataSector, 432u);
+  // A FAT32 entry's top four bits are reserved; the last cluster's entry counts.
+  const Bytes entries32 = {0xF8, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F,
+                           0x00, 0x00, 0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x0F};
+  const FatTable table32(FileSystem::Fat32, entries32, 2);
+  EXPECT_FALSE(table32.InUse(2));
+  EXPECT_TRUE(table32.InUse(3));
+  const Bytes entries16 = {0xF8, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF};
+  EXPECT_TRUE(FatTable(FileSystem::Fat16, entries16, 2).InUse(3));
+}
+
 TEST(FreeRun, FiftyFreeClustersInARowStartTheScanAtTheFirstOfThem) {
   FreeRunTracker tracker;
   for (std::uint32_t c = 2; c < 2 + 49; ++c) EXPECT_FALSE(tracker.Step(c, false, std::nullopt));

@@ -1,5 +1,6 @@
 #include "recovery/recovery_fat.h"
 
+#include "device/fat_volume.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/fat_boot_sector_layout.h"
 
@@ -31,7 +32,7 @@ FileSystem FindFileSystemText(std::span<const std::uint8_t> sector) {
 }  // namespace
 
 std::uint32_t BootFacts::RootDirectorySectors() const {
-  return bytesPerSector == 0 ? 0 : (rootEntries * 32 + bytesPerSector - 1) / bytesPerSector;
+  return tarnlok::RootDirectorySectors(rootEntries, bytesPerSector);
 }
 
 std::uint64_t BootFacts::ClusterSector(std::uint32_t cluster) const {
@@ -44,18 +45,17 @@ BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t vol
   facts.fileSystem = FindFileSystemText(sector);
   facts.bootSignature = win::ReadLe16(sector, bpb::kSignatureAt) == bpb::kSignature;
   if (facts.fileSystem == FileSystem::None || facts.fileSystem == FileSystem::Ntfs) return facts;
-  const std::uint32_t bps = win::ReadLe16(sector, bpb::kBytesPerSector);
+  const tarnlok::BootParameters parameters = *tarnlok::ReadBootParameters(sector);
+  const std::uint32_t bps = parameters.bytesPerSector;
   facts.bytesPerSector = bps >= 512 && bps % 512 == 0 ? bps : 512;
-  facts.sectorsPerCluster = win::ReadU8(sector, bpb::kSectorsPerCluster);
-  facts.reservedSectors = win::ReadLe16(sector, bpb::kReservedSectors);
-  facts.numberOfFats = win::ReadU8(sector, bpb::kFatCount);
-  facts.rootEntries = win::ReadLe16(sector, bpb::kRootEntryCount);
+  facts.sectorsPerCluster = parameters.sectorsPerCluster;
+  facts.reservedSectors = parameters.reservedSectors;
+  facts.numberOfFats = parameters.fatCount;
+  facts.rootEntries = parameters.rootEntries;
   const bool fat32 = facts.fileSystem == FileSystem::Fat32;
-  facts.sectorsPerFat =
-      fat32 ? win::ReadLe32(sector, bpb::kSectorsPerFat32) : win::ReadLe16(sector, bpb::kSectorsPerFat16);
-  facts.rootCluster = fat32 ? win::ReadLe32(sector, bpb::kRootCluster) : 0;
-  facts.totalSectors = win::ReadLe32(sector, bpb::kTotalSectors32);
-  if (facts.totalSectors == 0) facts.totalSectors = win::ReadLe16(sector, bpb::kTotalSectors16);
+  facts.sectorsPerFat = parameters.FatSectors(fat32 ? 32 : 16);
+  facts.rootCluster = fat32 ? parameters.rootCluster : 0;
+  facts.totalSectors = parameters.totalSectors32 != 0 ? parameters.totalSectors32 : parameters.totalSectors16;
   // The boot sector's word is no larger than the card: every count taken from it (clusters, the
   // FAT copy, the walk's end) stays inside what the card holds.
   if (facts.totalSectors == 0 || (volumeSectors != 0 && facts.totalSectors > volumeSectors))
@@ -76,26 +76,13 @@ BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t vol
 }
 
 FatTable::FatTable(FileSystem fileSystem, std::span<const std::uint8_t> fat, std::uint32_t clusterCount) {
+  const int fatBits = fileSystem == FileSystem::Fat12 ? 12 : fileSystem == FileSystem::Fat16 ? 16 : 32;
   const std::size_t wanted = std::size_t{clusterCount} + 2;
   entries_.assign(wanted, 0);
-  for (std::size_t c = 0; c < wanted; ++c) {
-    switch (fileSystem) {
-      case FileSystem::Fat12: {
-        const std::size_t at = c + c / 2;
-        if (at + 2 > fat.size()) return;
-        const std::uint32_t pair = fat[at] | std::uint32_t{fat[at + 1]} << 8;
-        entries_[c] = (c & 1) ? pair >> 4 : pair & 0x0FFF;
-        break;
-      }
-      case FileSystem::Fat16:
-        if (2 * c + 2 > fat.size()) return;
-        entries_[c] = win::ReadLe16(fat, 2 * c);
-        break;
-      default:
-        if (4 * c + 4 > fat.size()) return;
-        entries_[c] = win::ReadLe32(fat, 4 * c) & 0x0FFFFFFF;
-        break;
-    }
+  for (std::uint32_t c = 0; c < wanted; ++c) {
+    const auto entry = tarnlok::ReadFatEntry(fat, fatBits, c);
+    if (!entry) return;
+    entries_[c] = fatBits == 32 ? *entry & 0x0FFFFFFF : *entry;
   }
 }
 
