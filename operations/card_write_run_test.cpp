@@ -369,15 +369,15 @@ std::vector<std::size_t> MemoryStickBlocksInUse(const Bytes& raw, std::size_t bl
   return found;
 }
 
-// A stick's block that will not erase or take its data cannot be marked bad nor its data moved:
-// answered Ignore, the rest of the card is written and the run fails instead of ending whole.
+// A stick's block that will not erase or take its data (answered Ignore) is marked bad and the
+// data go to the next block: the stick ends with the whole volume.
 class MemoryStickBlockFault : public CardWriteRun, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(MemoryStickBlockFault, AUsedBlockLostFailsTheRun) {
+TEST_P(MemoryStickBlockFault, AFailingBlockIsMarkedBadAndItsDataMoveOn) {
   Scribble('M', 50, 2000, 0x23);
   const auto used = MemoryStickBlocksInUse(ReadHostFile("ms-source.img"), 512);
   ASSERT_GT(used.size(), 2u);
-  const std::string faulty = std::to_string(used[used.size() / 2]);
+  const std::size_t faulty = used[used.size() / 2];
   Stop();
   StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
     { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "M",
@@ -385,15 +385,17 @@ TEST_P(MemoryStickBlockFault, AUsedBlockLostFailsTheRun) {
     { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "T",
       "card": { "kind": "ms", "image": "ms-faulty.img", "blocks": 512, "pagesPerBlock": 16,
                 "faults": [ { "op": ")" +
-               std::string(GetParam()) + R"(", "block": )" + faulty + R"( } ] } } ] })");
+               std::string(GetParam()) + R"(", "block": )" + std::to_string(faulty) + R"( } ] } } ] })");
   const Bytes body = MemoryStickBody(Open('M', 16, 32), 512);
   MemoryImageSource image(body);
   RecordingHooks hooks;
   EXPECT_EQ(WriteMemoryStickImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 16, 32), 512, hooks),
-            RunEnd::kWriteFailed)
+            RunEnd::kCompleted)
       << "block " << faulty;
   EXPECT_EQ(hooks.failedSteps.size(), 1u);
-  EXPECT_EQ(hooks.blocks, 512u) << "Ignore goes on with the blocks after it";
+  const Bytes target = ReadHostFile("ms-faulty.img");
+  EXPECT_EQ(target.at(faulty * (4 + 16 * 512)) & 0x80, 0) << "block " << faulty << " marked bad";
+  EXPECT_TRUE(Logical('T', 7872) == Logical('M', 7872));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MemoryStickBlockFault, ::testing::Values("erase", "write"));
