@@ -332,23 +332,30 @@ TEST_F(CardWriteRun, AnInformationBlockThatCannotBeWrittenWhereItBelongsFailsThe
 
 // A full zone has few free blocks: when the zone's last block with data and every free block
 // after it in the zone will not erase, the data have nowhere to go (the next zone's free blocks
-// hold other logical blocks) and the run fails.
-TEST_F(CardWriteRun, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
+// hold other logical blocks; after the last zone there is none) and the run fails. Zone 0 or 1.
+class FullZone : public CardWriteRun, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FullZone, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
+  const std::size_t zone = GetParam();
   Stop();
-  // 32 MB: two zones of 1024 blocks.
+  // 32 MB: two zones of 1024 blocks, 1000 logical blocks of 32 sectors each.
   StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
     { "bus": "usb", "maker": true, "product": "SM Reader", "letter": "F",
-      "card": { "kind": "sm", "image": "sm-zones.img", "deviceCode": 117 } } ] })");
-  Scribble('F', 0, 32000, 0x5A);
-  const Bytes raw = ReadHostFile("sm-zones.img");
+      "card": { "kind": "sm", "image": "sm-zones-)" +
+               std::to_string(zone) + R"(.img", "deviceCode": 117 } } ] })");
+  Scribble('F', static_cast<win::DWORD>(zone * 32000), 32000, 0x5A);
+  const std::string source = "sm-zones-" + std::to_string(zone) + ".img";
+  const Bytes raw = ReadHostFile(source);
   std::size_t lastUsed = 0;
-  for (const std::size_t block : BlocksWhere(raw, 1024, HoldsLogicalBlock)) lastUsed = block;
-  ASSERT_GT(lastUsed, 0u);
-  std::string failing = std::to_string(lastUsed);
-  for (const std::size_t block : BlocksWhere(raw, 1024, IsFreeBlock)) {
-    if (block > lastUsed) failing += ", " + std::to_string(block);
+  for (const std::size_t block : BlocksWhere(raw, 2048, HoldsLogicalBlock)) {
+    if (block / 1024 == zone) lastUsed = block;
   }
-  RestartWithFailingTarget("sm-zones.img", "sm-full.img", 117, failing);
+  ASSERT_GT(lastUsed, zone * 1024);
+  std::string failing = std::to_string(lastUsed);
+  for (const std::size_t block : BlocksWhere(raw, 2048, IsFreeBlock)) {
+    if (block > lastUsed && block / 1024 == zone) failing += ", " + std::to_string(block);
+  }
+  RestartWithFailingTarget(source, "sm-full-" + std::to_string(zone) + ".img", 117, failing);
   const Bytes body = SmartMediaBody(Open('F', 32, 6), 2048);
   MemoryImageSource image(body);
   RecordingHooks hooks;
@@ -356,6 +363,8 @@ TEST_F(CardWriteRun, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
             RunEnd::kWriteFailed)
       << "failing blocks " << failing;
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstAndLast, FullZone, ::testing::Values(std::size_t{0}, std::size_t{1}));
 
 // The physical blocks of a Memory Stick's raw image (16 pages of 512 bytes after 4 bytes of
 // extra data) that hold a logical block.
