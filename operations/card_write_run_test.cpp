@@ -409,6 +409,27 @@ TEST_P(MemoryStickBlockFault, AFailingBlockIsMarkedBadAndItsDataMoveOn) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, MemoryStickBlockFault, ::testing::Values("erase", "write"));
 
+// A stick with fewer good blocks than the image has used ones: what finds no block fails the run.
+TEST_F(CardWriteRun, StickDataWithNoGoodBlockLeftFailTheRun) {
+  Scribble('M', 50, 2000, 0x23);
+  std::string bad = "20";
+  for (int block = 21; block < 512; ++block) bad += ", " + std::to_string(block);
+  Stop();
+  StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
+    { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "M",
+      "card": { "kind": "ms", "image": "ms-source.img", "blocks": 512, "pagesPerBlock": 16 } },
+    { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "T",
+      "card": { "kind": "ms", "image": "ms-small.img", "blocks": 512, "pagesPerBlock": 16,
+                "factoryBadBlocks": [ )" +
+               bad + R"( ] } } ] })");
+  const Bytes body = MemoryStickBody(Open('M', 16, 32), 512);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteMemoryStickImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 16, 32), 512, hooks),
+            RunEnd::kWriteFailed);
+  EXPECT_TRUE(hooks.failedSteps.empty()) << "bad blocks are passed over without a prompt";
+}
+
 TEST_F(CardWriteRun, ARefusedEraseFailsOnlyWhileARunIsBusy) {
   const FlashCard target = Open('S', 32, 5);
   EXPECT_FALSE(EraseSmartMediaBlock(target, 700 * 32)) << "the failing block";
