@@ -1,7 +1,7 @@
 // The reads an operation makes of the card it runs on: whole sectors by the card's sector road
 // (card_sector_road.h), and the raw flash reads of SmartMedia and Memory Stick cards (vendor
 // commands through SCSI or in the ATA command register). Each answers whether the read
-// succeeded; a buffer too small for what the read brings is refused before anything is sent.
+// succeeded; a reply that is the reader's no-card word, on any road, is a failure; a buffer too small for what the read brings is refused before anything is sent.
 #pragma once
 
 #include "device/card_sector_road.h"

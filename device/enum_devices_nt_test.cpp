@@ -311,6 +311,19 @@ TEST_F(EnumDevicesNtOnStandIns, CombinedStatusBitsNameTheCardAndTheReaderApart) 
   EXPECT_TRUE(LogHas("BUS type-> USB\nINQ-> MS\nINQ-> SM(Kestro)\n")) << ReadLog();
 }
 
+// A reader whose status word names no card kind it knows holds an MMC/SD card.
+TEST_F(EnumDevicesNtOnStandIns, AStatusWordWithoutAKnownKindIsMmcSd) {
+  ReaderSetup reader = UsbReader("Card Reader");
+  reader.vendorForm = test_support::VendorForm::CommandFirst;
+  reader.statusWord = 0x1000;
+  machine.Add('E', reader);
+  Run();
+  ASSERT_EQ(DeviceCount, 1);
+  EXPECT_EQ(DeviceListHead->deviceKind, kMmcSd);
+  EXPECT_EQ(DeviceListHead->readerKind, 0);
+  EXPECT_TRUE(LogHas("BUS type-> USB\nDEV_CAPS-> SD\n")) << ReadLog();
+}
+
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;

@@ -15,6 +15,9 @@ namespace {
 constexpr win::DWORD kSectorBytes = 512;
 constexpr win::BYTE kWriteCountFlag = 0x40;
 constexpr win::BYTE kInfoBlockCountFlags = 0xC0;
+// A Memory Stick block's extra data: 4 bytes, the first the overwrite flag, 0x78 on a bad block.
+constexpr win::DWORD kStickExtraBytes = 4;
+constexpr win::BYTE kStickBadBlockMark = 0x78;
 
 bool SendVendor(const FlashCard& card, const VendorCdb& cdb, win::BYTE* data, win::DWORD length, win::BYTE direction) {
   return ExecScsiCommand(card.handle, card.entry->hostAdapter, card.entry->target, card.entry->lun, cdb.data(),
@@ -68,6 +71,17 @@ bool WriteMemoryStickBlock(const FlashCard& card, win::DWORD block, win::WORD lo
   cdb[5] = CountByte(sectors, kWriteCountFlag);
   win::WriteBe16(cdb, 6, logical);
   return SendVendor(card, cdb, const_cast<win::BYTE*>(data.data()), static_cast<win::DWORD>(data.size()), kScsiDataOut);
+}
+
+bool MarkMemoryStickBlockBad(const FlashCard& card, win::DWORD block) {
+  std::array<win::BYTE, kSectorBytes> extra{kStickBadBlockMark, 0xFF, 0xFF, 0xFF};
+  const auto number = static_cast<win::WORD>(block);
+  if (card.ataRoad) {
+    return SendAta(card, kVendorWritePages, win::kVendorStickExtraWrite, nullptr, 0, kAtaNoData, number, 0) &&
+           SendAtaWriteData(card, block * card.pagesPerBlock, extra);
+  }
+  const VendorCdb cdb = CommandFirstBlockCdb(win::kVendorWriteRedundant, number, 0, kStickExtraBytes);
+  return SendVendor(card, cdb, extra.data(), kStickExtraBytes, kScsiDataOut);
 }
 
 bool EraseSmartMediaBlock(const FlashCard& card, win::DWORD firstPage) {

@@ -25,6 +25,8 @@ constexpr win::BYTE kEraseUsedBlock = 0x40;
 // Memory Stick, by physical block (the reads are card_reads.h's).
 bool EraseMemoryStickBlock(const FlashCard& card, win::DWORD block, win::WORD logical, win::BYTE flag);
 bool WriteMemoryStickBlock(const FlashCard& card, win::DWORD block, win::WORD logical, std::span<const win::BYTE> data);
+// Clears the overwrite flag's good bit in the block's extra data, so the card maps it no more.
+bool MarkMemoryStickBlockBad(const FlashCard& card, win::DWORD block);
 
 // SmartMedia, by the block's first page.
 bool EraseSmartMediaBlock(const FlashCard& card, win::DWORD firstPage);

@@ -1,6 +1,7 @@
 // Device access against the simulated machine's raw flash readers: SmartMedia, Memory Stick
 // and Memory Stick Pro cards in the maker's older and newer readers on XP, through the device
 // list, reader identification, capacity, locks and the raw page commands.
+#include "device/card_reads.h"
 #include "device/card_type.h"
 #include "device/device_list.h"
 #include "device/device_state.h"
@@ -121,12 +122,11 @@ TEST_F(RawFlashOnMachine, RawPagesRedundantAndExtraDataThroughTheTransport) {
   const auto geometry = Vendor('F', CommandFirstCdb(kVendorGeometry), 4);
   EXPECT_EQ(SmartMediaGeometry(geometry[1])->code, 6u);
 
-  // An empty reader's reply begins with the no-card word, which the transport turns into failure.
+  // An empty reader's reply begins with the no-card word, which the card reads turn into failure.
   machine_->RemoveCard('F');
   DriveHandle handle = OpenCardVolume('F');
   std::vector<win::BYTE> data(512, 0);
-  const auto read = CommandFirstPageCdb(kVendorReadPages, 0, 512);
-  EXPECT_FALSE(ExecScsiCommand(handle.get(), 0, 0, 0, read.data(), 8, data.data(), 512, kScsiDataIn));
+  EXPECT_FALSE(ReadSmartMediaPage(handle.get(), *EntryAt('F'), 0, data));
 }
 
 TEST_F(RawFlashOnMachine, LockingTakesTheVolumeAndTheReadersFirmware) {

@@ -18,7 +18,8 @@ constexpr win::BYTE kScsiNoData = win::SCSI_IOCTL_DATA_UNSPECIFIED;
 constexpr win::DWORD kMaxScsiTransfer = 32768;
 
 // One command; true when the device carried it out. data may be null with length 0. A vendor
-// command (operation 0x20) whose reply begins with the no-card word fails. A command whose data
+// status, geometry, lock, unlock or erase reply that begins with the no-card word fails; raw
+// reads of the card's bytes are judged by card_reads.h. A command whose data
 // does not fit the pass-through area, or whose CDB is longer than 16 bytes, is not sent.
 bool ExecScsiCommand(win::HANDLE handle, win::BYTE host, win::BYTE target, win::BYTE lun, const win::BYTE* cdb,
                      win::BYTE cdbLength, win::BYTE* data, win::DWORD dataLength, win::BYTE direction);

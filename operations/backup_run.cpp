@@ -9,6 +9,7 @@
 #include "device/volume_lock.h"
 #include "operations/backup_names.h"
 #include "operations/base_page.h"
+#include "operations/card_page_run.h"
 #include "device/card_reads.h"
 #include "device/card_session.h"
 #include "operations/operation_state.h"
@@ -120,6 +121,7 @@ void BackupRun::Run() {
     if (usedSpace_ && !cancelled_) ReportUsedSpaceFailure();
     return;
   }
+  if (!CardStayed(card_)) return;
   if (!image_.Complete(Header(1))) return ReportWriteFailure(*imagePath);
   ReportSuccess(*imagePath);
 }
@@ -326,14 +328,8 @@ bool BackupRun::WholeMediaBody() {
   const win::ULONGLONG total = progress_.Total();
   const win::DWORD step = std::max<win::DWORD>(geometry_.sectorsPerBlock, 1);
   for (win::ULONGLONG position = 0; position < total; position += step) {
-    if (Cancelled()) return false;
-    if (poll_.Due()) {
-      if (!card_.StillThere()) {
-        Show(kStringNoMedia, ui::MB_ICONERROR);
-        return false;
-      }
-      PumpSheetMessages(*page_.ownerSheet, &page_.cancelButton_);
-    }
+    if (Cancelled() || !CardStayed(card_)) return false;
+    if (poll_.Due()) PumpSheetMessages(*page_.ownerSheet, &page_.cancelButton_);
     progress_.Show(static_cast<win::DWORD>(position / step), position);
     if (!BackupBlock(static_cast<win::DWORD>(position))) return false;
   }

@@ -20,15 +20,15 @@ DeviceEntry* CardPageRun::EntryOfRow(int row) {
   return nullptr;
 }
 
+bool CardStayed(CardSession& card) {
+  if (card.StillThere()) return true;
+  ShowStringMessage(kStringNoMedia, ui::MB_ICONERROR);
+  return false;
+}
+
 bool CardPageRun::BeforeBlock(win::DWORD blockNumber, win::ULONGLONG position) {
-  if (CancelConfirmed()) return false;
-  if (poll_.Due()) {
-    if (!card_.StillThere()) {
-      ShowStringMessage(kStringNoMedia, ui::MB_ICONERROR);
-      return false;
-    }
-    PumpSheetMessages(*sheet_, &cancelButton_);
-  }
+  if (CancelConfirmed() || !CardStayed(card_)) return false;
+  if (poll_.Due()) PumpSheetMessages(*sheet_, &cancelButton_);
   progress_.Show(blockNumber, phaseStart_ + position);
   return true;
 }

@@ -1,6 +1,6 @@
-// What the Restore and Duplicate runs answer the block loops alike: the cancel question and the
-// progress before every block, the card identified again and messages pumped when the poll is due
-// and after a failed command (kStringNoMedia and the end of the run when the card is gone), and
+// What the Restore and Duplicate runs answer the block loops alike: the cancel question, the card
+// identified again and the progress before every block, messages pumped when the poll is due, the
+// card asked for again after a failed command (kStringNoMedia and the end of the run when the card is gone), and
 // each device command under the error prompt.
 #pragma once
 
@@ -41,6 +41,10 @@ class CardPageRun : public RunHooks {
   CBasePage* sheet_;
   ui::CWnd& cancelButton_;
 };
+
+// Whether the card still answers; kStringNoMedia when it does not. Asked before every block and
+// once more before a run may call itself done, so no run succeeds over a card that left it.
+bool CardStayed(CardSession& card);
 
 // Keeps the text in MessageText and shows it.
 int ShowMessageText(const std::string& text, win::UINT type);

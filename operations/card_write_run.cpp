@@ -100,51 +100,79 @@ class SmartMediaPlacer {
   std::array<win::BYTE, kSectorBytes> firstPage_{};
 };
 
+// A used block of a Memory Stick image on its way to a block of the new stick.
+struct StickData {
+  win::WORD logical = 0;
+  std::vector<win::BYTE> data;
+};
+
+// Offers each block of the new stick in turn: its own boot blocks stay as they are and its bad
+// blocks are passed over, never erased; any other block takes the data waiting (erased, then
+// written) or is erased. A block that will not erase or take the data is marked bad, so the
+// stick never maps what it kept, and the data wait for the next block.
+class StickPlacer {
+ public:
+  StickPlacer(const FlashCard& card, RunHooks& hooks) : card_(card), hooks_(hooks) {}
+
+  Placed Offer(win::DWORD block, const StickData* data) {
+    const auto number = static_cast<win::WORD>(block);
+    std::array<win::BYTE, kFlashReadBuffer> reply{};
+    if (!hooks_.Step(kStringExtraDataUnreadable, [&] {
+          reply.fill(0);
+          return ReadExtraData(card_.handle, *card_.entry, number, reply);
+        }))
+      return Placed::kStopped;
+    const FlashBlock own = ClassifyMemoryStickBlock(std::span(reply).first<kMemoryStickExtraBytes>());
+    if (own.role == FlashBlockRole::kSystem || own.role == FlashBlockRole::kBad) return Placed::kNo;
+    const win::WORD logical = data != nullptr ? data->logical : kUnusedLogicalBlock;
+    bool done = false;
+    if (!hooks_.Step(kStringEraseFailed, [&] {
+          return done = EraseMemoryStickBlock(card_, block, logical, data != nullptr ? kEraseUsedBlock : 0);
+        }))
+      return Placed::kStopped;
+    if (done && data != nullptr) {
+      if (!hooks_.BeforeWrite()) return Placed::kStopped;
+      if (!hooks_.Step(kStringWriteFailed,
+                       [&] { return done = WriteMemoryStickBlock(card_, block, data->logical, data->data); }))
+        return Placed::kStopped;
+    }
+    if (done) return data != nullptr ? Placed::kYes : Placed::kNo;
+    if (!hooks_.Step(kStringWriteFailed, [&] { return MarkMemoryStickBlockBad(card_, block); }))
+      return Placed::kStopped;
+    return Placed::kNo;
+  }
+
+ private:
+  const FlashCard& card_;
+  RunHooks& hooks_;
+};
+
 }  // namespace
 
 RunEnd WriteMemoryStickImage(ImageSource& image, FlashImageLayout layout, const FlashCard& card, win::DWORD blockCount,
                              RunHooks& hooks) {
   const win::DWORD blockBytes = card.pagesPerBlock * kSectorBytes;
-  std::vector<win::BYTE> data(blockBytes);
-  // The stick has no bad-block mark this run could give a block that fails, nor a read-back to
-  // tell where the data went: a used block whose erase or write was ignored is a block lost.
-  bool lost = false;
+  StickPlacer placer(card, hooks);
+  // The image's used blocks, in image order, until the stick offers a block that can take them.
+  std::deque<StickData> waiting;
   for (win::DWORD block = 0; block < blockCount; ++block) {
     if (!hooks.BeforeBlock(block, win::ULONGLONG{block} * card.pagesPerBlock)) return RunEnd::kStopped;
     std::array<win::BYTE, kMemoryStickExtraBytes> extra{};
     if (!image.Read(extra)) return RunEnd::kTruncatedImage;
     const bool hasData = layout == FlashImageLayout::kEveryBlockInFull || MemoryStickBlockHasData(extra);
     const FlashBlock role = ClassifyMemoryStickBlock(extra);
-    if (role.role == FlashBlockRole::kSystem) {
-      // The new card keeps its own boot blocks; the reader is only asked about them.
-      std::array<win::BYTE, kFlashReadBuffer> cardExtra{};
-      if (!hooks.Step(kStringExtraDataUnreadable, [&] {
-            cardExtra.fill(0);
-            return ReadExtraData(card.handle, *card.entry, static_cast<win::WORD>(block), cardExtra);
-          }))
-        return RunEnd::kStopped;
-      if (!SkipData(image, hasData, blockBytes)) return RunEnd::kTruncatedImage;
-      continue;
+    // The source's boot blocks and bad blocks say nothing about the new stick.
+    if (role.role == FlashBlockRole::kUsed && hasData) {
+      waiting.push_back({role.logical, std::vector<win::BYTE>(blockBytes)});
+      if (!image.Read(waiting.back().data)) return RunEnd::kTruncatedImage;
+    } else if (!SkipData(image, hasData, blockBytes)) {
+      return RunEnd::kTruncatedImage;
     }
-    const bool used = role.role == FlashBlockRole::kUsed;
-    bool erased = false;
-    if (!hooks.Step(kStringEraseFailed, [&] {
-          return erased = EraseMemoryStickBlock(card, block, role.logical, used ? kEraseUsedBlock : 0);
-        }))
-      return RunEnd::kStopped;
-    if (!used || !hasData) {
-      if (!SkipData(image, hasData, blockBytes)) return RunEnd::kTruncatedImage;
-      continue;
-    }
-    if (!hooks.BeforeWrite()) return RunEnd::kStopped;
-    if (!image.Read(data)) return RunEnd::kTruncatedImage;
-    bool written = false;
-    if (!hooks.Step(kStringWriteFailed,
-                    [&] { return written = WriteMemoryStickBlock(card, block, role.logical, data); }))
-      return RunEnd::kStopped;
-    lost = lost || !erased || !written;
+    const Placed placed = placer.Offer(block, waiting.empty() ? nullptr : &waiting.front());
+    if (placed == Placed::kStopped) return RunEnd::kStopped;
+    if (placed == Placed::kYes) waiting.pop_front();
   }
-  return lost ? RunEnd::kWriteFailed : RunEnd::kCompleted;
+  return waiting.empty() ? RunEnd::kCompleted : RunEnd::kWriteFailed;
 }
 
 RunEnd WriteSmartMediaImage(ImageSource& image, FlashImageLayout layout, const FlashCard& card, win::DWORD blockCount,

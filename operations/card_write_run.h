@@ -5,7 +5,9 @@
 // pumping, the cancel question, and the error prompt around each device command. A SmartMedia
 // block the new card will not erase or take (the prompt answered Ignore) is marked bad and its
 // data go to the next good free block of its zone; with none left the run fails. A Memory Stick
-// block the image uses whose erase or write fails (Ignore) fails the run once the rest is written.
+// keeps its own boot blocks and bad blocks untouched; the image's used blocks go, in order, to
+// its other blocks, each erased first, and every block left over is erased; a block that fails
+// is marked bad and the data go to the next one. Data with no block left fail the run.
 #pragma once
 
 #include "device/flash_card_commands.h"

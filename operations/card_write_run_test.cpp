@@ -332,23 +332,30 @@ TEST_F(CardWriteRun, AnInformationBlockThatCannotBeWrittenWhereItBelongsFailsThe
 
 // A full zone has few free blocks: when the zone's last block with data and every free block
 // after it in the zone will not erase, the data have nowhere to go (the next zone's free blocks
-// hold other logical blocks) and the run fails.
-TEST_F(CardWriteRun, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
+// hold other logical blocks; after the last zone there is none) and the run fails. Zone 0 or 1.
+class FullZone : public CardWriteRun, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FullZone, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
+  const std::size_t zone = GetParam();
   Stop();
-  // 32 MB: two zones of 1024 blocks.
+  // 32 MB: two zones of 1024 blocks, 1000 logical blocks of 32 sectors each.
   StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
     { "bus": "usb", "maker": true, "product": "SM Reader", "letter": "F",
-      "card": { "kind": "sm", "image": "sm-zones.img", "deviceCode": 117 } } ] })");
-  Scribble('F', 0, 32000, 0x5A);
-  const Bytes raw = ReadHostFile("sm-zones.img");
+      "card": { "kind": "sm", "image": "sm-zones-)" +
+               std::to_string(zone) + R"(.img", "deviceCode": 117 } } ] })");
+  Scribble('F', static_cast<win::DWORD>(zone * 32000), 32000, 0x5A);
+  const std::string source = "sm-zones-" + std::to_string(zone) + ".img";
+  const Bytes raw = ReadHostFile(source);
   std::size_t lastUsed = 0;
-  for (const std::size_t block : BlocksWhere(raw, 1024, HoldsLogicalBlock)) lastUsed = block;
-  ASSERT_GT(lastUsed, 0u);
-  std::string failing = std::to_string(lastUsed);
-  for (const std::size_t block : BlocksWhere(raw, 1024, IsFreeBlock)) {
-    if (block > lastUsed) failing += ", " + std::to_string(block);
+  for (const std::size_t block : BlocksWhere(raw, 2048, HoldsLogicalBlock)) {
+    if (block / 1024 == zone) lastUsed = block;
   }
-  RestartWithFailingTarget("sm-zones.img", "sm-full.img", 117, failing);
+  ASSERT_GT(lastUsed, zone * 1024);
+  std::string failing = std::to_string(lastUsed);
+  for (const std::size_t block : BlocksWhere(raw, 2048, IsFreeBlock)) {
+    if (block > lastUsed && block / 1024 == zone) failing += ", " + std::to_string(block);
+  }
+  RestartWithFailingTarget(source, "sm-full-" + std::to_string(zone) + ".img", 117, failing);
   const Bytes body = SmartMediaBody(Open('F', 32, 6), 2048);
   MemoryImageSource image(body);
   RecordingHooks hooks;
@@ -356,6 +363,8 @@ TEST_F(CardWriteRun, DataWithNoGoodBlockLeftInTheirZoneFailTheRun) {
             RunEnd::kWriteFailed)
       << "failing blocks " << failing;
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstAndLast, FullZone, ::testing::Values(std::size_t{0}, std::size_t{1}));
 
 // The physical blocks of a Memory Stick's raw image (16 pages of 512 bytes after 4 bytes of
 // extra data) that hold a logical block.
@@ -369,15 +378,15 @@ std::vector<std::size_t> MemoryStickBlocksInUse(const Bytes& raw, std::size_t bl
   return found;
 }
 
-// A stick's block that will not erase or take its data cannot be marked bad nor its data moved:
-// answered Ignore, the rest of the card is written and the run fails instead of ending whole.
+// A stick's block that will not erase or take its data (answered Ignore) is marked bad and the
+// data go to the next block: the stick ends with the whole volume.
 class MemoryStickBlockFault : public CardWriteRun, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(MemoryStickBlockFault, AUsedBlockLostFailsTheRun) {
+TEST_P(MemoryStickBlockFault, AFailingBlockIsMarkedBadAndItsDataMoveOn) {
   Scribble('M', 50, 2000, 0x23);
   const auto used = MemoryStickBlocksInUse(ReadHostFile("ms-source.img"), 512);
   ASSERT_GT(used.size(), 2u);
-  const std::string faulty = std::to_string(used[used.size() / 2]);
+  const std::size_t faulty = used[used.size() / 2];
   Stop();
   StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
     { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "M",
@@ -385,18 +394,41 @@ TEST_P(MemoryStickBlockFault, AUsedBlockLostFailsTheRun) {
     { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "T",
       "card": { "kind": "ms", "image": "ms-faulty.img", "blocks": 512, "pagesPerBlock": 16,
                 "faults": [ { "op": ")" +
-               std::string(GetParam()) + R"(", "block": )" + faulty + R"( } ] } } ] })");
+               std::string(GetParam()) + R"(", "block": )" + std::to_string(faulty) + R"( } ] } } ] })");
   const Bytes body = MemoryStickBody(Open('M', 16, 32), 512);
   MemoryImageSource image(body);
   RecordingHooks hooks;
   EXPECT_EQ(WriteMemoryStickImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 16, 32), 512, hooks),
-            RunEnd::kWriteFailed)
+            RunEnd::kCompleted)
       << "block " << faulty;
   EXPECT_EQ(hooks.failedSteps.size(), 1u);
-  EXPECT_EQ(hooks.blocks, 512u) << "Ignore goes on with the blocks after it";
+  const Bytes target = ReadHostFile("ms-faulty.img");
+  EXPECT_EQ(target.at(faulty * (4 + 16 * 512)) & 0x80, 0) << "block " << faulty << " marked bad";
+  EXPECT_TRUE(Logical('T', 7872) == Logical('M', 7872));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MemoryStickBlockFault, ::testing::Values("erase", "write"));
+
+// A stick with fewer good blocks than the image has used ones: what finds no block fails the run.
+TEST_F(CardWriteRun, StickDataWithNoGoodBlockLeftFailTheRun) {
+  Scribble('M', 50, 2000, 0x23);
+  std::string bad = "20";
+  for (int block = 21; block < 512; ++block) bad += ", " + std::to_string(block);
+  Stop();
+  StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
+    { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "M",
+      "card": { "kind": "ms", "image": "ms-source.img", "blocks": 512, "pagesPerBlock": 16 } },
+    { "bus": "usb", "maker": true, "product": "MS Reader", "letter": "T",
+      "card": { "kind": "ms", "image": "ms-small.img", "blocks": 512, "pagesPerBlock": 16,
+                "factoryBadBlocks": [ )" +
+               bad + R"( ] } } ] })");
+  const Bytes body = MemoryStickBody(Open('M', 16, 32), 512);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteMemoryStickImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 16, 32), 512, hooks),
+            RunEnd::kWriteFailed);
+  EXPECT_TRUE(hooks.failedSteps.empty()) << "bad blocks are passed over without a prompt";
+}
 
 TEST_F(CardWriteRun, ARefusedEraseFailsOnlyWhileARunIsBusy) {
   const FlashCard target = Open('S', 32, 5);

@@ -152,6 +152,7 @@ bool DuplicateRun::ReadSource() {
                           source_.bytesPerSector, image_, *this);
       break;
   }
+  if (end == RunEnd::kCompleted && !CardStayed(card_)) return false;
   if (end == RunEnd::kCompleted && image_.Rewind()) return true;
   if (end != RunEnd::kStopped) Show(kStringTemporaryFileFailed, ui::MB_ICONERROR);
   return false;
@@ -234,7 +235,7 @@ bool DuplicateRun::WriteNewCard() {
   }
   if (end == RunEnd::kTruncatedImage) Show(kStringTemporaryFileFailed, ui::MB_ICONERROR);
   if (end == RunEnd::kWriteFailed) Show(kStringWriteFailed, ui::MB_ICONERROR);
-  return end == RunEnd::kCompleted;
+  return end == RunEnd::kCompleted && CardStayed(card_);
 }
 
 void DuplicateRun::ReportSuccess() {

@@ -298,7 +298,7 @@ bool RestoreRun::WriteImage() {
   }
   if (end == RunEnd::kTruncatedImage) Show(kStringIncompleteImage, ui::MB_ICONERROR);
   if (end == RunEnd::kWriteFailed) Show(kStringWriteFailed, ui::MB_ICONERROR);
-  return end == RunEnd::kCompleted;
+  return end == RunEnd::kCompleted && CardStayed(card_);
 }
 
 bool RestoreRun::RestoreUsedSpace() {
@@ -316,7 +316,7 @@ bool RestoreRun::RestoreUsedSpace() {
         if (poll_.Due()) PumpSheetMessages(*page_.ownerSheet, &page_.cancelButton_);
         progress_.Show(done, done);
       });
-  if (outcome == UsedSpaceOutcome::kRestored) return true;
+  if (outcome == UsedSpaceOutcome::kRestored) return CardStayed(card_);
   // The card may have gone; otherwise the write failed on a card that is still there.
   if (!card_.StillThere()) {
     Show(kStringNoMedia, ui::MB_ICONERROR);

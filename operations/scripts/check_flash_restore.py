@@ -12,8 +12,10 @@ information block).
 
 The restored card must hold every logical block of the source with the same data (the volume
 the readers show is the same), each in a block whose extra or redundant data is what the
-restore's writes leave; the blocks it does not use are erased. fsck.fat -n then judges the
-volume that the logical blocks make.
+restore's writes leave; the blocks it does not use are erased. A Memory Stick keeps its boot
+blocks in its first two good blocks (page 0 the boot header `00 01`, page 1 the big-endian
+disabled-block list ended by `FF FF`), and each block that list names stays marked bad. fsck.fat
+-n then judges the volume that the logical blocks make, and mtools lists the same files on both.
 """
 import os
 import struct
@@ -104,9 +106,52 @@ def check_written(kind, blocks, pages):
             fail(f"block {number}: a page's redundant data does not carry the block's address")
 
 
+def check_boot_blocks(blocks):
+    """A stick's boot blocks are its first two good blocks, and its factory's bad blocks stay bad."""
+    good = [number for number, block in enumerate(blocks) if block.role != "bad"][:2]
+    boot = [number for number, block in enumerate(blocks) if block.role == "system"]
+    if boot != good:
+        fail(f"the stick's boot blocks are {boot}, its first good blocks {good}")
+    for number in boot:
+        if blocks[number].data[:2] != b"\x00\x01":
+            fail(f"boot block {number} has no boot header")
+    listed = blocks[boot[0]].data[PAGE:2 * PAGE]
+    for at in range(0, PAGE, 2):
+        disabled = struct.unpack_from(">H", listed, at)[0]
+        if disabled == UNUSED:
+            break
+        if disabled >= len(blocks) or blocks[disabled].role != "bad":
+            fail(f"block {disabled} of the disabled-block list is not marked bad")
+
+
 def volume_bytes(found, pages):
     blank = b"\xff" * (pages * PAGE)
     return b"".join(found[n][1].data if n in found else blank for n in range(max(found) + 1))
+
+
+def write_volume(found, pages, path):
+    """The FAT volume the logical blocks make, as the partition of their master boot record."""
+    volume = volume_bytes(found, pages)
+    if volume[510:512] != b"\x55\xaa":
+        fail("the volume has no master boot record")
+    start, count = struct.unpack_from("<II", volume, 454)
+    # Logical blocks no block holds read as 0xFF, up to the partition's end.
+    volume = volume.ljust((start + count) * PAGE, b"\xff")
+    with open(path, "wb") as out:
+        out.write(volume[start * PAGE:(start + count) * PAGE])
+    fsck = subprocess.run(["fsck.fat", "-n", path], capture_output=True, text=True)
+    if fsck.returncode != 0:
+        fail(f"fsck.fat refuses the volume:\n{fsck.stdout}{fsck.stderr}")
+    return path
+
+
+def list_files(path):
+    listing = subprocess.run(["mdir", "-/", "-b", "-i", path, "::"], capture_output=True, text=True,
+                             env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+    # An empty volume answers that "::" holds nothing; any other failure is a volume mtools cannot read.
+    if listing.returncode != 0 and 'File "::" not found' not in listing.stderr:
+        fail(f"mtools cannot read {path}:\n{listing.stderr}")
+    return sorted(listing.stdout.split())
 
 
 def main():
@@ -129,19 +174,14 @@ def main():
             fail(f"the card information block {number} differs")
     check_written(kind, restored_blocks, pages)
 
-    volume = volume_bytes(got, pages)
-    if volume[510:512] != b"\x55\xaa":
-        fail("the volume has no master boot record")
-    start, count = struct.unpack_from("<II", volume, 454)
-    # Logical blocks no block holds read as 0xFF, up to the partition's end.
-    volume = volume.ljust((start + count) * PAGE, b"\xff")
+    if kind == "ms":
+        check_boot_blocks(restored_blocks)
+
     with tempfile.TemporaryDirectory() as work:
-        path = os.path.join(work, "volume.img")
-        with open(path, "wb") as out:
-            out.write(volume[start * PAGE:(start + count) * PAGE])
-        fsck = subprocess.run(["fsck.fat", "-n", path], capture_output=True, text=True)
-        if fsck.returncode != 0:
-            fail(f"fsck.fat refuses the restored volume:\n{fsck.stdout}{fsck.stderr}")
+        files = [list_files(write_volume(found, pages, os.path.join(work, name)))
+                 for found, name in ((wanted, "source.img"), (got, "restored.img"))]
+        if files[0] != files[1]:
+            fail(f"mtools lists other files on the restored volume:\n{files[0]}\n{files[1]}")
     print(f"check_flash_restore: {len(got)} logical blocks restored, the volume is sound")
 
 
