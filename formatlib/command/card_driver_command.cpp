@@ -4,8 +4,10 @@
 #include "formatlib/command/vendor_block.h"
 
 #include "platform/win/devices/card_driver_request.h"
+#include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
+#include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/ata_registers.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/identify_layout.h"
@@ -20,6 +22,8 @@ namespace {
 namespace ata_request = win::card_driver_layout::ata_request;
 
 constexpr std::uint32_t kMostSectorsPerCommand = 256;
+// A chain longer than this is taken for a broken one.
+constexpr std::size_t kMostNodes = 64;
 
 // The driver, opened for one command and closed after it.
 class Driver {
@@ -145,6 +149,30 @@ ScsiExchange SendScsiThroughCardDriver(std::span<const std::uint8_t> cdb, std::u
     case win::kScsiTestUnitReady: return MediaStatus(nullptr, 0, false, succeeded);
     default: return {};
   }
+}
+
+std::vector<std::uint32_t> CardDriverNodes() {
+  namespace layout = win::card_driver_layout;
+  std::vector<std::uint32_t> nodes;
+  const Driver driver;
+  std::array<std::uint8_t, 4> anchor{};
+  win::DWORD returned = 0;
+  if (driver.Get() == win::INVALID_HANDLE_VALUE ||
+      !win::DeviceIoControl(driver.Get(), layout::kRequestChain, nullptr, 0, anchor.data(), anchor.size(), &returned,
+                            nullptr)) {
+    return nodes;
+  }
+  const auto* first =
+      static_cast<const std::uint8_t*>(win::ResolveAddressToken(win::ReadLe32(anchor, 0), layout::kAnchorSize));
+  std::uint32_t node =
+      first == nullptr ? 0 : win::ReadLe32(std::span(first, layout::kAnchorSize), layout::kAnchorFirstNode);
+  while (node != 0 && nodes.size() < kMostNodes) {
+    const auto* bytes = static_cast<const std::uint8_t*>(win::ResolveAddressToken(node, layout::kNodeSize));
+    if (bytes == nullptr) break;
+    nodes.push_back(node);
+    node = win::ReadLe32(std::span(bytes, layout::kNodeSize), layout::kNodeNext);
+  }
+  return nodes;
 }
 
 }  // namespace pradvik

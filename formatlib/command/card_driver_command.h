@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace pradvik {
 
@@ -26,5 +27,8 @@ bool SendCardDriverCommand(const TaskFile& taskFile, std::uint8_t* buffer, std::
 // command is not delivered.
 ScsiExchange SendScsiThroughCardDriver(std::span<const std::uint8_t> cdb, std::uint8_t* data, std::uint32_t dataLength,
                                        bool& succeeded);
+
+// The addresses of the driver's device nodes in its chain order; empty without the driver.
+std::vector<std::uint32_t> CardDriverNodes();
 
 }  // namespace pradvik

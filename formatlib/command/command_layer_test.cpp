@@ -10,10 +10,12 @@
 #include "formatlib/command/volume_handle.h"
 #include "formatlib/testing/flash_machine.h"
 
+#include "platform/ui/dialogs/prompter.h"
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
+#include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/registry/registry.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,25 @@ TEST_F(PromptAnswersTest, AnIgnoreAllInForceAnswersFailuresWithoutAPrompt) {
   EXPECT_EQ(SendScsiCommand(volume.Get(), kRefused, reply.data(), 4, kDataIn), kAnswerIgnoreAll);
   const VendorBlock status = SimpleVendorBlock(kKindNewerSmartMedia, 0x80);
   EXPECT_EQ(SendScsiCommand(volume.Get(), status, reply.data(), 4, kDataIn), 1);
+  EXPECT_EQ(driver_.Started().size(), 0U);
+}
+
+TEST_F(PromptAnswersTest, AnEmptyReaderIsToldAboutNotAskedAbout) {
+  const OwnedVolume volume(OpenVolume('F' - 'A'));
+  machine_.Get().RemoveCard('F');
+  constexpr std::array<std::uint8_t, 10> kRead{win::kScsiRead10, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  std::array<std::uint8_t, 512> sector{};
+  ui::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+  // A command that must not prompt fails quietly.
+  EXPECT_EQ(SendScsiCommand(volume.Get(), kRead, sector.data(), 512, kDataIn), 0);
+  EXPECT_EQ(prompter.Unanswered(), 0U);
+  // One that would prompt says the card is gone and fails, an Ignore All in force or not.
+  prompter.AnswerMessageBox(ui::IDOK, "There is NO MEDIA present").AnswerMessageBox(ui::IDOK, "NO MEDIA");
+  LibraryState().preparedErrorText = "Write failed.";
+  EXPECT_EQ(SendScsiCommand(volume.Get(), kRead, sector.data(), 512, kDataIn), 0);
+  LibraryState().promptAnswer = kAnswerIgnoreAll;
+  EXPECT_EQ(SendScsiCommand(volume.Get(), kRead, sector.data(), 512, kDataIn), 0);
+  EXPECT_EQ(prompter.Unanswered(), 0U);
   EXPECT_EQ(driver_.Started().size(), 0U);
 }
 

@@ -23,7 +23,7 @@ std::uint8_t RunExportPrologue(std::uint32_t deviceId, std::uint8_t driveIndex) 
   FormatLibraryState& state = LibraryState();
   state.driveIndex = driveIndex;
   state.deviceId = deviceId;
-  state.aspiHost.reset();
+  state.aspiDevice.reset();
   // An Ignore All answers the failures of one run only: a later export asks again.
   state.promptAnswer = kAnswerNone;
   return GetOsPlatformClass();

@@ -38,6 +38,12 @@ constexpr std::size_t kBootBlockBufferSize = 32768;
 constexpr std::uint32_t kFreeBadBlockEntry = 0xFFFFFFFF;
 constexpr std::uint16_t kDisabledListEnd = 0xFFFF;
 
+struct AspiAddress {
+  std::uint8_t host = 0;
+  std::uint8_t target = 0;
+  std::uint8_t lun = 0;
+};
+
 struct FormatLibraryState {
   std::string preparedErrorText;
   std::string messageBody;
@@ -62,8 +68,8 @@ struct FormatLibraryState {
   std::uint32_t progressRange = 0;
   std::array<std::uint32_t, kBadBlockCapacity> badBlocks{};
   std::uint32_t badBlockCount = 0;
-  // Windows 9x: the ASPI host adapter of the device, once an export has looked it up.
-  std::optional<std::uint8_t> aspiHost;
+  // Windows 9x: the ASPI address of the device, once an export has looked it up.
+  std::optional<AspiAddress> aspiDevice;
   // The reader's road as the running format export was told it (transport kind and ATA drive
   // select): on Windows 9x the ATA roads go through the card driver.
   std::uint8_t transportKind = 0;

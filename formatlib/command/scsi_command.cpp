@@ -70,6 +70,10 @@ ScsiExchange SendOnce(win::HANDLE handle, std::span<const std::uint8_t> cdb, std
   return exchange;
 }
 
+bool NoMedium(const ScsiExchange& exchange) {
+  return exchange.senseKey == win::kSenseKeyNotReady && exchange.additionalSense == win::kAscMediumNotPresent;
+}
+
 }  // namespace
 
 std::uint8_t SendScsiCommandNoPrompt(win::HANDLE handle, std::span<const std::uint8_t> cdb, std::uint8_t* data,
@@ -88,8 +92,16 @@ ScsiExchange SendScsiDirect(win::HANDLE handle, std::span<const std::uint8_t> cd
 std::uint8_t SendScsiCommand(win::HANDLE handle, std::span<const std::uint8_t> cdb, std::uint8_t* data,
                              std::uint32_t dataLength, std::uint8_t direction) {
   for (;;) {
-    const std::uint8_t result = SendScsiCommandNoPrompt(handle, cdb, data, dataLength, direction);
+    bool succeeded = false;
+    const ScsiExchange exchange = SendOnce(handle, cdb, data, dataLength, direction, succeeded);
+    const std::uint8_t result = succeeded ? 1 : 0;
     const FormatLibraryState& state = LibraryState();
+    // Without a card nothing the person answers can help, and an earlier Ignore All must not
+    // carry the format on over an empty reader.
+    if (!succeeded && !state.preparedErrorText.empty() && NoMedium(exchange)) {
+      ShowLibraryMessage(kStrNoMediaInDrive, ui::MB_ICONSTOP);
+      return 0;
+    }
     if (state.promptAnswer == kAnswerIgnoreAll) return result == 1 ? 1 : kAnswerIgnoreAll;
     if (result == 1 || state.preparedErrorText.empty()) return result;
     switch (AskAfterFailure(true)) {

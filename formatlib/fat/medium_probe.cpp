@@ -89,12 +89,14 @@ OldLayout ReadOldLayout(const SectorRoad& road, win::HWND stepWindow, BootAtSect
     old.mbr.fill(0);
     return old;
   }
-  const bool bootAtZero = (atZero == BootAtSectorZero::Kept && HasFatText(old.mbr, kFat16TypeNameOffset)) ||
-                          (atZero == BootAtSectorZero::Recognised &&
-                           (HasFatText(old.mbr, kFat16TypeNameOffset) || HasFatText(old.mbr, kFat32TypeNameOffset)));
-  if (bootAtZero) {
-    if (atZero == BootAtSectorZero::Kept) old.boot = old.mbr;
-    old.bootFound = true;
+  // Any FAT boot record at sector 0 means the card has no master boot record. Only a FAT12/16
+  // record is kept for the FAT12/16 formatter: a FAT32 one lays out its fields differently.
+  const bool fat16AtZero = HasFatText(old.mbr, kFat16TypeNameOffset);
+  const bool fat32AtZero = HasFatText(old.mbr, kFat32TypeNameOffset);
+  if (atZero != BootAtSectorZero::Ignored && (fat16AtZero || fat32AtZero)) {
+    const bool keep = atZero == BootAtSectorZero::Kept;
+    if (keep && fat16AtZero) old.boot = old.mbr;
+    old.bootFound = !keep || fat16AtZero;
     old.mbr.fill(0);
     return old;
   }

@@ -35,7 +35,7 @@ CardCapacity ReadCardCapacity(win::HANDLE handle);
 void ShowCapacityText(win::HWND capacityWindow, const CardCapacity& capacity, std::uint32_t decimalLimit);
 
 enum class BootAtSectorZero {
-  Kept,  // a boot record at sector 0 ("FAT" at 54) is the old boot record
+  Kept,  // a FAT12/16 boot record at sector 0 is the old boot record; a FAT32 one is dropped
   Recognised,  // a boot record at sector 0 ("FAT" at 54 or 82) counts as found, not kept
   Ignored,  // sector 0 with 0x55 0xAA is always a master boot record
 };

@@ -102,16 +102,22 @@ Judgement JudgeBlock(const FormatContext& context, std::uint32_t page, std::uint
 // An erase that did not take: the prompt without Retry, unless Ignore All is in force. The block
 // is listed, since nothing may be laid into a block that was not erased. A card that left the
 // reader ends the format, whatever was answered before.
-bool GoOnAfterFailedErase(const FormatContext& context, std::uint32_t page, EraseOutcome outcome) {
+bool GoOnAfterFailedErase(const FormatContext& context, std::uint32_t page, std::uint16_t logical,
+                          EraseOutcome outcome) {
   if (outcome == EraseOutcome::NoCard) {
     ShowLibraryMessage(kStrNoMediaInDrive, ui::MB_ICONSTOP);
     return false;
   }
   const std::uint32_t block = page / context.PagesPerBlock();
   AppendBadBlock(block);
-  if (LibraryState().promptAnswer == kAnswerIgnoreAll) return true;
-  PrepareBlockErrorText(kStrEraseFailed, block, page % context.PagesPerBlock());
-  return AskAfterFailure(false) != kAnswerAbort;
+  if (LibraryState().promptAnswer != kAnswerIgnoreAll) {
+    PrepareBlockErrorText(kStrEraseFailed, block, page % context.PagesPerBlock());
+    if (AskAfterFailure(false) == kAnswerAbort) return false;
+  }
+  // The block still carries the old volume's logical number, which the reader would take
+  // before the new block of that number: only the bad-block mark hides it.
+  ClearErrorText();
+  return WriteBadBlockMark(context, page, logical) == 1;
 }
 
 }  // namespace
@@ -150,7 +156,7 @@ int EraseAllBlocks(const FormatContext& context, std::uint8_t fullFormat, std::o
     ClearErrorText();
     const EraseOutcome erased = EraseOneBlock(context, page, logical, eraseFlag);
     const bool done = erased == EraseOutcome::Erased;
-    if (!done && !GoOnAfterFailedErase(context, page, erased)) return 0;
+    if (!done && !GoOnAfterFailedErase(context, page, logical, erased)) return 0;
     if (fullFormat != 0) {
       if (done && MarkBlockBad(context, page, logical, eraseFlag) == 0) return 0;
       const std::uint32_t searchBlocks = CisSearchBlocks(context.geometry.code);
@@ -164,7 +170,7 @@ int EraseAllBlocks(const FormatContext& context, std::uint8_t fullFormat, std::o
     ClearErrorText();
     const std::uint32_t keptPage = keptCis->block * pagesPerBlock;
     const EraseOutcome erased = EraseOneBlock(context, keptPage, 0, 0x40);
-    if (erased != EraseOutcome::Erased && !GoOnAfterFailedErase(context, keptPage, erased)) return 0;
+    if (erased != EraseOutcome::Erased && !GoOnAfterFailedErase(context, keptPage, 0, erased)) return 0;
   }
   return 1;
 }

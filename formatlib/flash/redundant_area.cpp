@@ -153,17 +153,18 @@ int MarkBlockBad(const FormatContext& context, std::uint32_t page, std::uint16_t
   // A block that failed its test in any way is listed, so that no structure is laid into it.
   AppendBadBlock(block);
   PrepareBlockErrorText(kStrMarkBadFailed, block, page % context.PagesPerBlock());
-  std::uint8_t result = 0;
+  return WriteBadBlockMark(context, page, logical) != 0 ? 1 : 0;
+}
+
+std::uint8_t WriteBadBlockMark(const FormatContext& context, std::uint32_t page, std::uint16_t logical) {
   if (context.MemoryStick()) {
     const std::array<std::uint8_t, 4> mark{0x78, 0xFF, static_cast<std::uint8_t>(logical >> 8),
                                            static_cast<std::uint8_t>(logical)};
-    result = WriteExtraData(context.road, block, mark);
-  } else {
-    const std::array<std::uint8_t, 512> zeros{};
-    result = WriteSmartMediaPages(context.road, page, win::kVendorCountFlag | 1,
-                                  static_cast<std::uint16_t>(logical | win::kVendorBadBlockMark), zeros);
+    return WriteExtraData(context.road, page / context.PagesPerBlock(), mark);
   }
-  return result != 0 ? 1 : 0;
+  const std::array<std::uint8_t, 512> zeros{};
+  return WriteSmartMediaPages(context.road, page, win::kVendorCountFlag | 1,
+                              static_cast<std::uint16_t>(logical | win::kVendorBadBlockMark), zeros);
 }
 
 void LoadDisabledBlocks(std::span<const std::uint8_t> page) {

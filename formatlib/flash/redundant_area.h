@@ -19,6 +19,10 @@ int ReadExtraData(const FormatContext& context, std::uint32_t page);
 // a block that fails is listed and marked bad. 0 only when the mark could not be written.
 int MarkBlockBad(const FormatContext& context, std::uint32_t page, std::uint16_t logical, std::uint8_t eraseFlag);
 
+// The bad-block mark alone (SmartMedia block status 0x00, Memory Stick extra data 0x78), with
+// the prepared error text as the caller set it: the command's result.
+std::uint8_t WriteBadBlockMark(const FormatContext& context, std::uint32_t page, std::uint16_t logical);
+
 enum class EraseOutcome { Erased, Failed, NoCard };
 
 // Erases the block of a page (Memory Stick: with its logical number and erase flag); NoCard when

@@ -97,6 +97,15 @@ cmp -s "$work/photo.jpg" "$work/back.jpg" || fail "the file read back differs"
 dd if="$image" of="$work/volume.img" bs=1M iflag=skip_bytes,count_bytes skip=$((field[start] * 512)) \
   count=$(((field[systemSectors] + 32768) * 512)) status=none
 truncate -s $((field[count] * 512)) "$work/volume.img"
-fsck.fat -n "$work/volume.img" > "$work/fsck.out" 2>&1 || { cat "$work/fsck.out" >&2; fail "fsck.fat refuses the volume"; }
-grep -q "2 files" "$work/fsck.out" || { cat "$work/fsck.out" >&2; fail "fsck.fat does not see the folder and the file"; }
+# fsck.fat 4.2 takes the label of a boot record without the extended boot signature (the raw
+# flash volumes' FAT12/16 records) for an empty, invalid one; that alone is no fault.
+label_only() {
+  [ "$(od -An -tu1 -j38 -N1 "$work/volume.img" | tr -d ' ')" != 41 ] &&
+    ! grep -v -e "^fsck.fat " -e "^Label '' stored in boot sector is not valid." -e "Auto-removing label" \
+      -e "^Leaving filesystem unchanged." -e "^$" -e "files, .* clusters$" "$work/fsck.out" | grep -q .
+}
+fsck.fat -n "$work/volume.img" > "$work/fsck.out" 2>&1 || label_only || { cat "$work/fsck.out" >&2; fail "fsck.fat refuses the volume"; }
+# The folder and the file, besides a hidden file a Memory Stick format leaves in the root folder.
+files=$(grep -oE "[0-9]+ files" "$work/fsck.out" | cut -d" " -f1)
+[ "${files:-0}" -ge 2 ] || { cat "$work/fsck.out" >&2; fail "fsck.fat does not see the folder and the file"; }
 echo "check_fat_card: $image holds a sound ${field[fsType]} volume of ${field[count]} sectors"

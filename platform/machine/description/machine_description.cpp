@@ -300,7 +300,7 @@ ReaderDescription ParseReader(const Json& object, const std::string& path, std::
                               const std::filesystem::path& folder) {
   const Reader reader(object, path);
   reader.AllowOnly(
-      {"bus", "maker", "firmware", "vendor", "product", "revision", "letter", "usb", "storageBusType", "card"});
+      {"bus", "maker", "firmware", "vendor", "product", "revision", "letter", "usb", "storageBusType", "aspi", "card"});
   ReaderDescription description;
   description.bus = reader.Choice("bus", kBusNames, Bus::Usb);
   description.maker = reader.Flag("maker", false);
@@ -335,6 +335,9 @@ ReaderDescription ParseReader(const Json& object, const std::string& path, std::
     description.storageBusType = static_cast<std::uint8_t>(reader.Number("storageBusType", defaultBusType, 0, 255));
   }
 
+  if (reader.Has("aspi") && description.bus != Bus::Usb && description.bus != Bus::Ls120)
+    Reader::Fail(reader.Key("aspi"), "only USB readers and LS-120 drives are reached by ASPI");
+  description.aspiListed = reader.Flag("aspi", true);
   if (reader.Has("usb") && description.bus != Bus::Usb) Reader::Fail(reader.Key("usb"), "only USB readers have one");
   if (description.bus == Bus::Usb) {
     const Json noUsb = Json::object();

@@ -71,6 +71,8 @@ struct ReaderDescription {
   UsbIdentity usb;
   // BusType of the storage device descriptor; none where the drive does not answer the query.
   std::optional<std::uint8_t> storageBusType;
+  // Windows 9x: whether the ASPI manager lists the reader among its host adapters.
+  bool aspiListed = true;
   CardDescription card;
 };
 

@@ -162,6 +162,8 @@ TEST(MachineDescription, RefusalsNameTheKey) {
                 .find("readers[0].card.faults[0]: needs either sector or block"),
             std::string::npos);
   EXPECT_NE(Refusal(R"({"version":1,"readers":[{"bus":"ide","usb":{}}]})").find("readers[0].usb"), std::string::npos);
+  EXPECT_NE(Refusal(R"({"version":1,"readers":[{"bus":"pcmcia","aspi":false}]})").find("readers[0].aspi: only USB"),
+            std::string::npos);
   EXPECT_NE(
       Refusal(R"({"version":1,"windows":"98","cardDriver":"broken"})").find("cardDriver: must be one of installed"),
       std::string::npos);

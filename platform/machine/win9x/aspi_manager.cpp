@@ -34,7 +34,9 @@ win::DWORD SupportInfoEntry() {
   return manager == nullptr ? win::aspi::SupportInfo(kStatusNoAdapters, 0) : manager->SupportInfo();
 }
 
-bool ReachedByAspi(Bus bus) { return !AspiAdapterName(bus).empty(); }
+bool ReachedByAspi(const ReaderDescription& reader) {
+  return reader.aspiListed && !AspiAdapterName(reader.bus).empty();
+}
 
 std::optional<DataDirection> DirectionOf(win::BYTE flags) {
   switch (flags & kDirectionMask) {
@@ -55,7 +57,7 @@ void CallPostRoutine(win::DWORD address) {
 
 AspiManager::AspiManager(const std::vector<std::shared_ptr<Reader>>& readers) {
   std::copy_if(readers.begin(), readers.end(), std::back_inserter(hosts_),
-               [](const auto& reader) { return ReachedByAspi(reader->Description().bus); });
+               [](const auto& reader) { return ReachedByAspi(reader->Description()); });
 }
 
 AspiManager::~AspiManager() { Uninstall(); }

@@ -1,6 +1,6 @@
 // The ASPI manager WNASPI32.DLL of a Windows 9x machine: the readers that ASPI reaches (USB
-// readers and LS-120 drives), each on a host adapter of its own at target 0, LUN 0, in
-// description order. GetASPI32SupportInfo answers the host count with status 1 (0xE8 and no
+// readers and LS-120 drives, unless described as not listed), each on a host adapter of its own
+// at target 0, LUN 0, in description order. GetASPI32SupportInfo answers the host count with status 1 (0xE8 and no
 // hosts when there are none). SendASPI32Command takes:
 //   SC_HA_INQUIRY (0)     the host adapter count at 8, the manager "ASPI for WIN32" at 10 and
 //                         the adapter's identifier (card_driver_chain.h AspiAdapterName) at 26

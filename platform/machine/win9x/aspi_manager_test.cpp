@@ -66,6 +66,16 @@ TEST_F(AspiManagerTest, HostAdaptersAreTheReadersAspiReaches) {
   EXPECT_EQ(Send()(deviceType.data()), 0x82u);
 }
 
+TEST_F(AspiManagerTest, AReaderDescribedUnlistedHasNoHostAdapter) {
+  machine_ = std::make_unique<Machine>(test_support::Describe(R"({"version":1,"windows":"98","readers":[
+      {"bus":"usb","letter":"E","aspi":false},{"bus":"ls120","letter":"F"}]})"));
+  machine_->Install();
+  module_ = win::LoadLibraryA("WNASPI32.DLL");
+  const auto support = reinterpret_cast<SupportProc>(win::GetProcAddress(module_, "GetASPI32SupportInfo"));
+  ASSERT_NE(support, nullptr);
+  EXPECT_EQ(support(), 0x0101u) << "status 1, one host: the LS-120 drive";
+}
+
 TEST_F(AspiManagerTest, CommandsRunOnTheReaderAndCompleteBeforeTheCallReturns) {
   Start("98");
   const auto inquiry = SendAspi(0, {0x12, 0, 0, 0, 42, 0}, 42);
