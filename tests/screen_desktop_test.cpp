@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -327,6 +328,54 @@ TEST_F(ScreenOnDisplay, TheResultsListScrollsBackToTheFirstRecoveredPhotograph) 
   }
   EXPECT_TRUE(firstShown) << "the scroll bar brings the first photograph into view";
   EXPECT_FALSE(shown(kCount - 1)) << "the last one has gone past the right edge";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// On a desktop with no program for folders or pictures, the end of a recovery that found
+// photographs lists the output folder's files in the viewer's own window, and a double-click on
+// a thumbnail shows its photograph.
+TEST_F(ScreenOnDisplay, WithoutDesktopProgramsTheViewerListsTheFoundFilesAndAThumbnailShowsItsPhotograph) {
+  desktopOpens_ = false;
+  constexpr std::size_t kSector = 512;
+  std::string card(2048 * kSector, '\0');
+  const auto photo = home_ / "red.jpg";
+  Output("convert -size 160x120 'xc:#ff0000' -quality 95 " + Quoted(photo));
+  const std::string bytes = ReadAll(photo);
+  ASSERT_GT(bytes.size(), 2u) << "ImageMagick made the photograph";
+  card.replace(200 * kSector, bytes.size(), bytes);
+  std::ofstream(home_ / "bare.img", std::ios::binary) << card;
+  std::ofstream(home_ / "bare.json")
+      << R"({"version":1,"readers":[{"letter":"E","card":{"kind":"cf","image":"bare.img","sectors":2048}}]})";
+  ASSERT_NO_FATAL_FAILURE(StartOn("bare.json"));
+  ASSERT_NO_FATAL_FAILURE(RecoveryInto(0, win::WindowsPathOfHost(home_ / "found")));
+  ClickOnPage(162, 183);  // Recover
+
+  const std::string list = Window("Recovered files");
+  ASSERT_FALSE(list.empty()) << "the end of the run shows the files it found";
+  EXPECT_TRUE(Readable(list, 7, 7, 120, 10)) << "it says how many files came back and where";
+  ASSERT_TRUE(PressUntilGone(list, "Escape"));
+
+  // The thumbnail at the left of the results list (6,74 of the page), double-clicked.
+  const std::string pictureName = "'[.][Jj][Pp][Gg]$'";
+  const auto picture = [&] {
+    std::string id;
+    std::istringstream(X("xdotool search --onlyvisible --name " + pictureName + " 2>/dev/null")) >> id;
+    return id;
+  };
+  bool shown = false;
+  for (int tries = 0; tries < 5 && !shown; ++tries) {
+    X(MouseMove(main_, kPageX + 6 + 20, kPageY + 74 + 18) + " click --repeat 2 --delay 80 1");
+    shown = WaitFor([&] { return !picture().empty(); }, seconds(10));
+  }
+  ASSERT_TRUE(shown) << "the double-click opens the photograph";
+  EXPECT_TRUE(WaitFor([&] { return PixelsOfColour(picture(), 0, 0, 100, 60, "#ff0000") > 1000; }, seconds(10)))
+      << "the window shows the red photograph";
 }
 
 }  // namespace
