@@ -379,3 +379,69 @@ TEST_F(ScreenOnDisplay, WithoutDesktopProgramsTheViewerListsTheFoundFilesAndAThu
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// The sheet's Information and About tabs; the About page's web link; the Information page's Help.
+constexpr int kInformationTabX = 193;
+constexpr int kAboutTabX = 353;
+constexpr int kWebLinkX = 80, kWebLinkY = 174;
+constexpr int kInformationHelpX = 228, kInformationHelpY = 184;
+constexpr const char* kWebAddress = "https://www.quarnwell.example";
+
+class LinksOnDisplay : public ScreenOnDisplay {
+ protected:
+  // The About page's web link clicked on a desktop where nothing opens it; box_ is the box that
+  // says so (the program's own title).
+  void ClickTheWebLink() {
+    desktopOpens_ = false;
+    ASSERT_NO_FATAL_FAILURE(StartOn(""));
+    ClickAt(main_, kAboutTabX, kTabsY);
+    for (int tries = 0; tries < 5 && box_.empty(); ++tries) {
+      ClickOnPage(kWebLinkX, kWebLinkY);
+      box_ = NewWindow(Known(), "Tarnlok", seconds(5));
+    }
+    ASSERT_FALSE(box_.empty()) << "Can't open link";
+  }
+  std::string box_;
+  int LinesOpened() const {
+    const std::string opened = ReadAll(OpenedFile());
+    return static_cast<int>(std::count(opened.begin(), opened.end(), '\n'));
+  }
+};
+
+// A link the mouse rests on after its box was answered lets the mouse go when its page is left:
+// its tip goes, and the next page's Help opens help instead of the link.
+TEST_F(LinksOnDisplay, ALinkLetsTheMouseAndItsTipGoWhenItsPageIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(ClickTheWebLink());
+  ASSERT_TRUE(PressUntilGone(box_, "Return"));
+  ASSERT_EQ(LinesOpened(), 1);
+  std::string tip;
+  for (int tries = 0; tries < 5 && tip.empty(); ++tries) {
+    MoveTo(main_, kPageX + kWebLinkX + tries, kPageY + kWebLinkY);
+    WaitFor([&] { return !(tip = Showing(kWebAddress)).empty(); }, seconds(3));
+  }
+  ASSERT_FALSE(tip.empty()) << "the link shows its address as its tip";
+  ClickAt(main_, kInformationTabX, kTabsY);
+  EXPECT_TRUE(WaitFor([&] { return Showing(kWebAddress).empty(); }, seconds(2))) << "the tip goes with its page";
+  ClickOnPage(kInformationHelpX, kInformationHelpY);
+  EXPECT_FALSE(Window("The Information page").empty()) << "Help opens the page's help";
+  EXPECT_EQ(LinesOpened(), 1) << "the link was not opened again";
+}
+
+// While a box waits over the main window, a click on the main window gives the box the keyboard:
+// Enter answers it.
+TEST_F(LinksOnDisplay, AClickOnTheWindowABoxWaitsOverGivesTheBoxTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(ManageWindows());
+  ASSERT_NO_FATAL_FAILURE(ClickTheWebLink());
+  ASSERT_TRUE(WaitFor([&] { return Visible(box_); }, seconds(10)));
+  ClickAt(main_, 100, 20);  // the main window's title line, beside the box
+  EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == box_; }, seconds(10))) << "the box has the keyboard";
+  X("xdotool key --clearmodifiers Return");
+  EXPECT_TRUE(WaitFor([&] { return !Visible(box_); }, seconds(10))) << "Enter answers the box";
+}
+
+}  // namespace

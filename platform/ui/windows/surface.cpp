@@ -6,6 +6,7 @@
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/native_control.h"
 #include "platform/ui/windows/styles.h"
+#include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_table.h"
 
 #include <QApplication>
@@ -54,6 +55,22 @@ POINT ClientPoint(const QPointF& p) { return POINT{static_cast<LONG>(p.x()), sta
 
 WPARAM KeysOf(Qt::MouseButtons buttons) { return (buttons & Qt::LeftButton) != 0 ? MK_LBUTTON : 0; }
 
+// The window that waits over an owner a box or dialog keeps disabled: the last shown of the
+// owner's transient windows, followed down to the innermost.
+QWidget* WaitingOver(const QWindow* owner) {
+  QWidget* waiting = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const QWindow* window = widget->windowHandle();
+    if (widget->isVisible() && window != nullptr && window->transientParent() == owner &&
+        !widget->windowFlags().testFlag(Qt::ToolTip)) {
+      waiting = widget;
+    }
+  }
+  if (waiting == nullptr) return nullptr;
+  QWidget* inner = WaitingOver(waiting->windowHandle());
+  return inner != nullptr ? inner : waiting;
+}
+
 class SurfaceView final : public QWidget {
  public:
   explicit SurfaceView(Surface& surface) : surface_(surface) {
@@ -82,7 +99,26 @@ class SurfaceView final : public QWidget {
       record->rect = RECT{pos().x(), pos().y(), pos().x() + width, pos().y() + height};
     }
   }
-  void mousePressEvent(QMouseEvent* event) override { Route(WM_LBUTTONDOWN, event); }
+  // A click on a window that waits for a box activates the box, as on Windows, so that its keys
+  // reach it.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!IsWindowEnabled(surface_.hwnd)) {
+      if (QWidget* waiting = WaitingOver(windowHandle())) {
+        waiting->raise();
+        waiting->activateWindow();
+      }
+    }
+    Route(WM_LBUTTONDOWN, event);
+  }
+  // A window that loses the desktop's activation lets the mouse capture go that it holds.
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    const HWND capture = GetCapture();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && capture != nullptr &&
+        TopLevelOf(capture) == surface_.hwnd) {
+      ReleaseCapture();
+    }
+  }
   void mouseReleaseEvent(QMouseEvent* event) override { Route(WM_LBUTTONUP, event); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Route(WM_LBUTTONDBLCLK, event); }
   void mouseMoveEvent(QMouseEvent* event) override { Route(WM_MOUSEMOVE, event); }
