@@ -445,3 +445,38 @@ TEST_F(LinksOnDisplay, AClickOnTheWindowABoxWaitsOverGivesTheBoxTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// The splash stands on the screen for a second while the devices are found: its picture, not an
+// empty frame, is what the person sees then.
+TEST_F(ScreenOnDisplay, TheSplashShowsItsPictureWhileItStands) {
+  Start();
+  const int width = ui::DialogUnitsToPixelsX(335);
+  const int height = ui::DialogUnitsToPixelsY(186);
+  const auto colours = [&](const std::string& window) {
+    const std::string count = X("import -window " + window + " png:- 2>/dev/null | convert - -format %k info:");
+    return count.empty() ? 0 : std::stoi(count);
+  };
+  int most = 0;
+  bool seen = false;
+  WaitFor(
+      [&] {
+        std::istringstream shown(X("xdotool search --onlyvisible --class tarnlok 2>/dev/null"));
+        for (std::string id; shown >> id;) {
+          const Geometry geometry = GeometryOf(id);
+          if (geometry.width != width || geometry.height != height) continue;
+          seen = true;
+          most = std::max(most, colours(id));
+        }
+        return most > 16 || !Showing("Tarnlok V2").empty();
+      },
+      seconds(60));
+  ASSERT_TRUE(seen) << "the splash stood on the screen";
+  EXPECT_GT(most, 16) << "its picture showed";
+}
+
+}  // namespace

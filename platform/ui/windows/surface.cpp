@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 
 #include <utility>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 namespace ui {
@@ -34,6 +36,9 @@ class Surface {
 };
 
 namespace {
+
+// How long a window just shown is given to appear before its first paint is sent anyway.
+constexpr qint64 kExposeWaitMs = 2000;
 
 // The surface as shown: the colour key of a layered window becomes transparent.
 QImage Presented(const Surface& surface, const QImage& drawn) {
@@ -279,6 +284,30 @@ void SurfaceGeometryChanged(WindowRecord& record) {
 void SurfacePresent(WindowRecord& record, const RECT& area) {
   if (record.surface && record.surface->widget)
     record.surface->widget->update(QRect(area.left, area.top, area.Width(), area.Height()));
+}
+
+bool SurfaceAwaitsScreen(WindowRecord& record) {
+  if (!ShowsOnScreen() || !record.surface || !record.surface->widget || !record.surface->widget->isVisible()) {
+    return false;
+  }
+  const QWindow* window = record.surface->widget->windowHandle();
+  return window != nullptr && !window->isExposed();
+}
+
+void SurfaceShowNow(WindowRecord& record) {
+  if (!SurfaceAwaitsScreen(record)) return;
+  QWidget& widget = *record.surface->widget;
+  const QWindow* window = widget.windowHandle();
+  // The desktop maps the window and exposes it; only then does a paint reach it. Input waits in
+  // the queue meanwhile.
+  QElapsedTimer waited;
+  waited.start();
+  while (!window->isExposed() && waited.elapsed() < kExposeWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(5);
+  }
+  widget.repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QImage GrabSurface(WindowRecord& record) {
