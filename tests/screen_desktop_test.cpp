@@ -344,8 +344,9 @@ TEST_F(ScreenOnDisplay, WithoutDesktopProgramsTheViewerListsTheFoundFilesAndAThu
   desktopOpens_ = false;
   constexpr std::size_t kSector = 512;
   std::string card(2048 * kSector, '\0');
-  const auto photo = home_ / "red.jpg";
-  Output("convert -size 160x120 'xc:#ff0000' -quality 95 " + Quoted(photo));
+  // Red over blue: the photograph stands the right way up.
+  const auto photo = home_ / "red-over-blue.jpg";
+  Output("convert -size 160x60 'xc:#ff0000' 'xc:#0000ff' -append -quality 95 " + Quoted(photo));
   const std::string bytes = ReadAll(photo);
   ASSERT_GT(bytes.size(), 2u) << "ImageMagick made the photograph";
   card.replace(200 * kSector, bytes.size(), bytes);
@@ -374,8 +375,10 @@ TEST_F(ScreenOnDisplay, WithoutDesktopProgramsTheViewerListsTheFoundFilesAndAThu
     shown = WaitFor([&] { return !picture().empty(); }, seconds(10));
   }
   ASSERT_TRUE(shown) << "the double-click opens the photograph";
-  EXPECT_TRUE(WaitFor([&] { return PixelsOfColour(picture(), 0, 0, 100, 60, "#ff0000") > 1000; }, seconds(10)))
-      << "the window shows the red photograph";
+  // Its upper half (160 by 60 pixels) and its lower half, in dialog units.
+  EXPECT_TRUE(WaitFor([&] { return PixelsOfColour(picture(), 0, 0, 100, 32, "#ff0000") > 4000; }, seconds(10)))
+      << "the window shows the photograph, red at its top";
+  EXPECT_GT(PixelsOfColour(picture(), 0, 42, 100, 32, "#0000ff"), 4000) << "and blue at its bottom";
 }
 
 }  // namespace
