@@ -179,10 +179,13 @@ class DesktopOpener : public ::testing::Test {
   std::string path_;
 };
 
+// xdg-open's failures: no such file, no program for it, the program failed.
 TEST_F(DesktopOpener, AnOpenerThatFindsNoProgramIsAFailure) {
-  OpenerEndsWith("exit 3");
-  EXPECT_FALSE(Opened("C:\\Recovered"));
-  EXPECT_FALSE(Opened("mailto:someone@example.com"));
+  for (const char* code : {"2", "3", "4"}) {
+    OpenerEndsWith(std::string("exit ") + code);
+    EXPECT_FALSE(Opened("C:\\Recovered")) << code;
+    EXPECT_FALSE(Opened("mailto:someone@example.com")) << code;
+  }
 }
 
 TEST_F(DesktopOpener, AnOpenerThatEndsWellOrKeepsShowingIsASuccess) {
