@@ -296,18 +296,15 @@ bool SurfaceAwaitsScreen(WindowRecord& record) {
 
 void SurfaceShowNow(WindowRecord& record) {
   if (!SurfaceAwaitsScreen(record)) return;
-  QWidget& widget = *record.surface->widget;
-  const QWindow* window = widget.windowHandle();
-  // The desktop maps the window and exposes it; only then does a paint reach it. Input waits in
-  // the queue meanwhile.
+  const QWindow* window = record.surface->widget->windowHandle();
+  // The desktop maps the window and exposes it, and the exposure paints the picture drawn so far.
+  // Input waits in the queue meanwhile.
   QElapsedTimer waited;
   waited.start();
   while (!window->isExposed() && waited.elapsed() < kExposeWaitMs) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QThread::msleep(5);
   }
-  widget.repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QImage GrabSurface(WindowRecord& record) {
