@@ -445,6 +445,7 @@ TEST_F(LinksOnDisplay, AClickOnTheWindowABoxWaitsOverGivesTheBoxTheKeyboard) {
   EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == box_; }, seconds(10))) << "the box has the keyboard";
   X("xdotool key --clearmodifiers Return");
   EXPECT_TRUE(WaitFor([&] { return !Visible(box_); }, seconds(10))) << "Enter answers the box";
+  EXPECT_EQ(LinesOpened(), 1) << "the click went to no link";
 }
 
 }  // namespace

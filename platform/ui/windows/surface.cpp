@@ -107,11 +107,8 @@ class SurfaceView final : public QWidget {
   // A click on a window that waits for a box activates the box, as on Windows, so that its keys
   // reach it.
   void mousePressEvent(QMouseEvent* event) override {
-    if (!IsWindowEnabled(surface_.hwnd)) {
-      if (QWidget* waiting = WaitingOver(windowHandle())) {
-        waiting->raise();
-        waiting->activateWindow();
-      }
+    if (QWidget* waiting = IsWindowEnabled(surface_.hwnd) ? nullptr : WaitingOver(windowHandle())) {
+      waiting->activateWindow();
     }
     Route(WM_LBUTTONDOWN, event);
   }
