@@ -112,15 +112,6 @@ class SurfaceView final : public QWidget {
     }
     Route(WM_LBUTTONDOWN, event);
   }
-  // A window that loses the desktop's activation lets the mouse capture go that it holds.
-  void changeEvent(QEvent* event) override {
-    QWidget::changeEvent(event);
-    const HWND capture = GetCapture();
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && capture != nullptr &&
-        TopLevelOf(capture) == surface_.hwnd) {
-      ReleaseCapture();
-    }
-  }
   void mouseReleaseEvent(QMouseEvent* event) override { Route(WM_LBUTTONUP, event); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Route(WM_LBUTTONDBLCLK, event); }
   void mouseMoveEvent(QMouseEvent* event) override { Route(WM_MOUSEMOVE, event); }
