@@ -66,10 +66,7 @@ QWidget* WaitingOver(const QWindow* owner) {
   QWidget* waiting = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     const QWindow* window = widget->windowHandle();
-    if (widget->isVisible() && window != nullptr && window->transientParent() == owner &&
-        !widget->windowFlags().testFlag(Qt::ToolTip)) {
-      waiting = widget;
-    }
+    if (widget->isVisible() && window != nullptr && window->transientParent() == owner) waiting = widget;
   }
   if (waiting == nullptr) return nullptr;
   QWidget* inner = WaitingOver(waiting->windowHandle());
