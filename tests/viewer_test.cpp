@@ -6,6 +6,7 @@
 #include "platform/win/system/process.h"
 #include "tests/support/test_data_folder.h"
 #include "tests/support/x_server.h"
+#include "viewer/folder_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,18 @@ TEST_F(Viewer, TheLongestFolderTheRunReadsIsShown) {
   const std::string folder = FolderOfLength(259);
   StoreFolder(folder);
   EXPECT_EQ(OpenedOnDisplay(), win::HostPathOf(folder)->string() + "\n");
+}
+
+// What the viewer's own window lists: the files, sorted, without the folders beside them.
+TEST_F(Viewer, ItsListHoldsTheFolderFilesSorted) {
+  for (const char* name : {"FILE00002.JPG", "FILE00001.JPG", "ERRLOG.log"}) std::ofstream(output_ / name) << name;
+  std::filesystem::create_directories(output_ / "Visible");
+  const std::string folder = win::WindowsPathOfHost(output_);
+  const std::vector<std::string> expected{"ERRLOG.log", "FILE00001.JPG", "FILE00002.JPG"};
+  EXPECT_EQ(ordweft::FilesOf(folder), expected);
+  EXPECT_EQ(ordweft::FilesOf(folder + "\\"), expected);
+  EXPECT_EQ(ordweft::InFolder(folder, "a.jpg"), ordweft::InFolder(folder + "\\", "a.jpg"));
+  EXPECT_TRUE(ordweft::FilesOf(folder + "\\missing").empty());
 }
 
 TEST_F(Viewer, OffscreenItOpensNothing) {
