@@ -152,10 +152,11 @@ TEST_F(Viewer, TheLongestFolderTheRunReadsIsShown) {
 
 // What the viewer's own window lists: the files, sorted, without the folders beside them.
 TEST_F(Viewer, ItsListHoldsTheFolderFilesSorted) {
-  for (const char* name : {"FILE00002.JPG", "FILE00001.JPG", "ERRLOG.log"}) std::ofstream(output_ / name) << name;
+  std::vector<std::string> expected{"ERRLOG.log"};
+  for (int number = 1; number <= 8; ++number) expected.push_back("FILE0000" + std::to_string(number) + ".JPG");
+  for (auto name = expected.rbegin(); name != expected.rend(); ++name) std::ofstream(output_ / *name) << *name;
   std::filesystem::create_directories(output_ / "Visible");
   const std::string folder = win::WindowsPathOfHost(output_);
-  const std::vector<std::string> expected{"ERRLOG.log", "FILE00001.JPG", "FILE00002.JPG"};
   EXPECT_EQ(ordweft::FilesOf(folder), expected);
   EXPECT_EQ(ordweft::FilesOf(folder + "\\"), expected);
   EXPECT_EQ(ordweft::InFolder(folder, "a.jpg"), ordweft::InFolder(folder + "\\", "a.jpg"));
