@@ -154,7 +154,7 @@ TEST_F(Viewer, TheLongestFolderTheRunReadsIsShown) {
 TEST_F(Viewer, ItsListHoldsTheFolderFilesSorted) {
   std::vector<std::string> expected{"ERRLOG.log"};
   for (int number = 1; number <= 8; ++number) expected.push_back("FILE0000" + std::to_string(number) + ".JPG");
-  for (auto name = expected.rbegin(); name != expected.rend(); ++name) std::ofstream(output_ / *name) << *name;
+  for (const std::size_t at : {5, 2, 8, 0, 1, 7, 3, 6, 4}) std::ofstream(output_ / expected[at]) << at;
   std::filesystem::create_directories(output_ / "Visible");
   const std::string folder = win::WindowsPathOfHost(output_);
   EXPECT_EQ(ordweft::FilesOf(folder), expected);
