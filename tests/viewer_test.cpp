@@ -150,8 +150,9 @@ TEST_F(Viewer, TheLongestFolderTheRunReadsIsShown) {
   EXPECT_EQ(OpenedOnDisplay(), win::HostPathOf(folder)->string() + "\n");
 }
 
-// What the viewer's own window lists: the files, sorted, without the folders beside them.
-TEST_F(Viewer, ItsListHoldsTheFolderFilesSorted) {
+// What the viewer's own window lists: the files in the folder's order (drive C: lists by name),
+// without the folders beside them.
+TEST_F(Viewer, ItsListHoldsTheFolderFilesWithoutItsFolders) {
   std::vector<std::string> expected{"ERRLOG.log"};
   for (int number = 1; number <= 8; ++number) expected.push_back("FILE0000" + std::to_string(number) + ".JPG");
   for (const std::size_t at : {5, 2, 8, 0, 1, 7, 3, 6, 4}) std::ofstream(output_ / expected[at]) << at;

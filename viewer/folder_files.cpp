@@ -2,8 +2,6 @@
 
 #include "platform/win/files/files.h"
 
-#include <algorithm>
-
 namespace ordweft {
 
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -20,7 +18,6 @@ std::vector<std::string> FilesOf(const std::string& folder) {
     if ((found.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(found.cFileName);
   } while (win::FindNextFileA(find, &found) != 0);
   win::FindClose(find);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
