@@ -354,7 +354,7 @@ TEST_F(ScreenOnDisplay, WithoutDesktopProgramsTheViewerListsTheFoundFilesAndAThu
   std::ofstream(home_ / "bare.json")
       << R"({"version":1,"readers":[{"letter":"E","card":{"kind":"cf","image":"bare.img","sectors":2048}}]})";
   ASSERT_NO_FATAL_FAILURE(StartOn("bare.json"));
-  ASSERT_NO_FATAL_FAILURE(RecoveryInto(0, win::WindowsPathOfHost(home_ / "found")));
+  ASSERT_NO_FATAL_FAILURE(RecoveryInto(0, win::WindowsPathOfHost(home_ / "found photos")));
   ClickOnPage(162, 183);  // Recover
 
   const std::string list = Window("Recovered files");
