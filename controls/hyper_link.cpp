@@ -25,6 +25,7 @@ const ui::MessageMap& CHyperLink::GetMessageMap() const {
                                       ui::OnReflectedCtlColor(&CHyperLink::OnReflectedCtlColor),
                                       ui::OnMessage(ui::WM_SETCURSOR, &CHyperLink::OnSetCursor),
                                       ui::OnMessage(ui::WM_MOUSEMOVE, &CHyperLink::OnMouseMove),
+                                      ui::OnMessage(ui::WM_CAPTURECHANGED, &CHyperLink::OnCaptureChanged),
                                       ui::OnMessage(ui::WM_LBUTTONDOWN, &CHyperLink::OnLButtonDown),
                                       ui::OnMessage(ui::WM_LBUTTONUP, &CHyperLink::OnLButtonUp),
                                       ui::OnMessage(ui::WM_SETFOCUS, &CHyperLink::OnSetFocus),
@@ -191,11 +192,16 @@ ui::LRESULT CHyperLink::OnMouseMove(ui::WPARAM, ui::LPARAM lParam) {
   const ui::POINT point = ui::PointFromLParam(lParam);
   const bool inside =
       point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
-  if (!inside) {
-    hovering_ = win::FALSE;
-    ui::ReleaseCapture();
-    Repaint();
-  }
+  if (!inside) ui::ReleaseCapture();
+  return 0;
+}
+
+// The hover ends with the capture, whoever took it: the mouse left, or the link's window was
+// hidden or lost the activation. Its tip goes with it.
+ui::LRESULT CHyperLink::OnCaptureChanged(ui::WPARAM, ui::LPARAM) {
+  hovering_ = win::FALSE;
+  if (toolTip_.m_hWnd != nullptr) toolTip_.SendMessage(ui::TTM_POP);
+  Repaint();
   return 0;
 }
 

@@ -66,6 +66,7 @@ class CHyperLink : public ui::CStatic {
   ui::HBRUSH OnReflectedCtlColor(ui::CDC* dc, ui::UINT kind);
   ui::LRESULT OnSetCursor(ui::WPARAM, ui::LPARAM);
   ui::LRESULT OnMouseMove(ui::WPARAM, ui::LPARAM lParam);
+  ui::LRESULT OnCaptureChanged(ui::WPARAM, ui::LPARAM);
   ui::LRESULT OnLButtonDown(ui::WPARAM, ui::LPARAM);
   ui::LRESULT OnLButtonUp(ui::WPARAM, ui::LPARAM);
   ui::LRESULT OnSetFocus(ui::WPARAM, ui::LPARAM);

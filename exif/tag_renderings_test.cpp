@@ -96,6 +96,13 @@ TEST_P(TagRenderings, VersionTexts) {
   EXPECT_EQ(FieldBytes(record.InteroperabilityIFDPointer), ZeroFilled("[0.0.3.122]", 18));
 }
 
+// The pointer's four bytes, highest first, each its own: one past 64 KiB shows all of them.
+TEST_P(TagRenderings, OffsetTextsShowEveryByteOfAPointer) {
+  const auto info = ReadIfd0([](TiffBuilder& t) { return std::vector{t.Long(40965, 0x01234567)}; });
+  const auto record = test_support::AsRecord(info.record);
+  EXPECT_EQ(FieldBytes(record.InteroperabilityIFDPointer), ZeroFilled("[1.35.69.103]", 18));
+}
+
 TEST_P(TagRenderings, ComponentsConfigurationKeepsTenCharacters) {
   const auto info = ReadIfd0([](TiffBuilder& t) {
     return std::vector{t.Bytes4(37121, test_support::kUndefined, 4, {100, 200, 255, 4})};

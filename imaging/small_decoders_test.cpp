@@ -102,6 +102,26 @@ TEST(PcxDecoder, MatchesReferenceForPlanesAndPackedPixels) {
   }
 }
 
+// A run byte of 0xC0 repeats its value no times: it draws no pixel, as pcxtoppm reads it.
+TEST(PcxDecoder, ARunOfNoPixelsDrawsNothing) {
+  Bytes file(128, 0);
+  const std::uint8_t header[] = {10, 5, 1, 8, 0, 0, 0, 0, 3, 0, 1, 0, 72, 0, 72, 0};
+  std::copy(std::begin(header), std::end(header), file.begin());
+  file[65] = 1;  // planes
+  file[66] = 4;  // bytes per line
+  file[68] = 1;  // palette information
+  for (const std::uint8_t byte : {0xC0, 0x55, 1, 2, 3, 4, 0xC2, 5, 0xC0, 0x77, 6, 7}) file.push_back(byte);
+  file.push_back(12);
+  for (int index = 0; index < 256; ++index) {
+    for (const int part : {index, 10 + index % 200, 255 - index}) file.push_back(static_cast<std::uint8_t>(part));
+  }
+  const auto path = test_support::Scratch("zero-run.pcx");
+  test_support::WriteBytes(path, file);
+  const auto image = test_support::DecodeBytes(file, ImageFormat::Pcx);
+  ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+  test_support::ExpectPixelsMatch(*image, NetpbmReference("pcxtoppm", path));
+}
+
 TEST(PcxDecoder, FaultsAreNamed) {
   const auto path = test_support::MakeImage("marker.pcx", "-colors 100 -type Palette");
   Bytes file = test_support::ReadBytes(path);

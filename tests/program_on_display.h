@@ -195,7 +195,8 @@ class ProgramOnDisplay : public ::testing::Test {
     // The desktop's opener is a stand-in that notes what it was handed, so that nothing opens.
     const auto desktop = home_ / "desktop";
     std::filesystem::create_directories(desktop);
-    std::ofstream(desktop / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " << Quoted(OpenedFile()) << "\n";
+    std::ofstream(desktop / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " << Quoted(OpenedFile()) << "\n"
+                                        << (desktopOpens_ ? "" : "exit 3\n");
     std::filesystem::permissions(desktop / "xdg-open", std::filesystem::perms::owner_all);
     std::vector<std::string> environment{"DISPLAY=" + server_->Display(), "QT_QPA_PLATFORM=xcb",
                                          "PATH=" + Quoted(desktop) + ":\"$PATH\""};
@@ -318,6 +319,8 @@ class ProgramOnDisplay : public ::testing::Test {
   std::filesystem::path home_;
   std::unique_ptr<Program> program_;
   std::vector<std::string> answered_;  // boxes and dialogs already answered, gone or going
+  // False: the desktop's opener finds no program for anything, as xdg-open on a bare desktop.
+  bool desktopOpens_ = true;
 };
 
 }  // namespace tarnlok::test_support

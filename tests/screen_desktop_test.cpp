@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -327,6 +328,159 @@ TEST_F(ScreenOnDisplay, TheResultsListScrollsBackToTheFirstRecoveredPhotograph) 
   }
   EXPECT_TRUE(firstShown) << "the scroll bar brings the first photograph into view";
   EXPECT_FALSE(shown(kCount - 1)) << "the last one has gone past the right edge";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// On a desktop with no program for folders or pictures, the end of a recovery that found
+// photographs lists the output folder's files in the viewer's own window, and a double-click on
+// a thumbnail shows its photograph.
+TEST_F(ScreenOnDisplay, WithoutDesktopProgramsTheViewerListsTheFoundFilesAndAThumbnailShowsItsPhotograph) {
+  desktopOpens_ = false;
+  constexpr std::size_t kSector = 512;
+  std::string card(2048 * kSector, '\0');
+  // Red over blue: the photograph stands the right way up.
+  const auto photo = home_ / "red-over-blue.jpg";
+  Output("convert -size 160x60 'xc:#ff0000' 'xc:#0000ff' -append -quality 95 " + Quoted(photo));
+  const std::string bytes = ReadAll(photo);
+  ASSERT_GT(bytes.size(), 2u) << "ImageMagick made the photograph";
+  card.replace(200 * kSector, bytes.size(), bytes);
+  std::ofstream(home_ / "bare.img", std::ios::binary) << card;
+  std::ofstream(home_ / "bare.json")
+      << R"({"version":1,"readers":[{"letter":"E","card":{"kind":"cf","image":"bare.img","sectors":2048}}]})";
+  ASSERT_NO_FATAL_FAILURE(StartOn("bare.json"));
+  ASSERT_NO_FATAL_FAILURE(RecoveryInto(0, win::WindowsPathOfHost(home_ / "found photos")));
+  ClickOnPage(162, 183);  // Recover
+
+  const std::string list = Window("Recovered files");
+  ASSERT_FALSE(list.empty()) << "the end of the run shows the files it found";
+  EXPECT_TRUE(Readable(list, 7, 7, 120, 10)) << "it says how many files came back and where";
+  ASSERT_TRUE(PressUntilGone(list, "Escape"));
+
+  // The thumbnail at the left of the results list (6,74 of the page), double-clicked.
+  const std::string pictureName = "'[.][Jj][Pp][Gg]$'";
+  const auto picture = [&] {
+    std::string id;
+    std::istringstream(X("xdotool search --onlyvisible --name " + pictureName + " 2>/dev/null")) >> id;
+    return id;
+  };
+  bool shown = false;
+  for (int tries = 0; tries < 5 && !shown; ++tries) {
+    X(MouseMove(main_, kPageX + 6 + 20, kPageY + 74 + 18) + " click --repeat 2 --delay 80 1");
+    shown = WaitFor([&] { return !picture().empty(); }, seconds(10));
+  }
+  ASSERT_TRUE(shown) << "the double-click opens the photograph";
+  // Its upper half (160 by 60 pixels) and its lower half, in dialog units.
+  EXPECT_TRUE(WaitFor([&] { return PixelsOfColour(picture(), 0, 0, 100, 32, "#ff0000") > 4000; }, seconds(10)))
+      << "the window shows the photograph, red at its top";
+  EXPECT_GT(PixelsOfColour(picture(), 0, 42, 100, 32, "#0000ff"), 4000) << "and blue at its bottom";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// The sheet's Information and About tabs; the About page's web link; the Information page's Help.
+constexpr int kInformationTabX = 193;
+constexpr int kAboutTabX = 353;
+constexpr int kWebLinkX = 80, kWebLinkY = 174;
+constexpr int kInformationHelpX = 228, kInformationHelpY = 184;
+constexpr const char* kWebAddress = "https://www.quarnwell.example";
+
+class LinksOnDisplay : public ScreenOnDisplay {
+ protected:
+  // The About page's web link clicked on a desktop where nothing opens it; box_ is the box that
+  // says so (the program's own title).
+  void ClickTheWebLink() {
+    desktopOpens_ = false;
+    ASSERT_NO_FATAL_FAILURE(StartOn(""));
+    ClickAt(main_, kAboutTabX, kTabsY);
+    for (int tries = 0; tries < 5 && box_.empty(); ++tries) {
+      ClickOnPage(kWebLinkX, kWebLinkY);
+      box_ = NewWindow(Known(), "Tarnlok", seconds(5));
+    }
+    ASSERT_FALSE(box_.empty()) << "Can't open link";
+  }
+  std::string box_;
+  int LinesOpened() const {
+    const std::string opened = ReadAll(OpenedFile());
+    return static_cast<int>(std::count(opened.begin(), opened.end(), '\n'));
+  }
+};
+
+// A link the mouse rests on after its box was answered lets the mouse go when its page is left:
+// its tip goes, and the next page's Help opens help instead of the link.
+TEST_F(LinksOnDisplay, ALinkLetsTheMouseAndItsTipGoWhenItsPageIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(ClickTheWebLink());
+  ASSERT_TRUE(PressUntilGone(box_, "Return"));
+  ASSERT_EQ(LinesOpened(), 1);
+  std::string tip;
+  for (int tries = 0; tries < 5 && tip.empty(); ++tries) {
+    MoveTo(main_, kPageX + kWebLinkX + tries, kPageY + kWebLinkY);
+    WaitFor([&] { return !(tip = Showing(kWebAddress)).empty(); }, seconds(3));
+  }
+  ASSERT_FALSE(tip.empty()) << "the link shows its address as its tip";
+  ClickAt(main_, kInformationTabX, kTabsY);
+  EXPECT_TRUE(WaitFor([&] { return Showing(kWebAddress).empty(); }, seconds(2))) << "the tip goes with its page";
+  ClickOnPage(kInformationHelpX, kInformationHelpY);
+  EXPECT_FALSE(Window("The Information page").empty()) << "Help opens the page's help";
+  EXPECT_EQ(LinesOpened(), 1) << "the link was not opened again";
+}
+
+// While a box waits over the main window, a click on the main window gives the box the keyboard:
+// Enter answers it.
+TEST_F(LinksOnDisplay, AClickOnTheWindowABoxWaitsOverGivesTheBoxTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(ManageWindows());
+  ASSERT_NO_FATAL_FAILURE(ClickTheWebLink());
+  ASSERT_TRUE(WaitFor([&] { return Visible(box_); }, seconds(10)));
+  ClickAt(main_, 100, 20);  // the main window's title line, beside the box
+  EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == box_; }, seconds(10))) << "the box has the keyboard";
+  X("xdotool key --clearmodifiers Return");
+  EXPECT_TRUE(WaitFor([&] { return !Visible(box_); }, seconds(10))) << "Enter answers the box";
+  EXPECT_EQ(LinesOpened(), 1) << "the click went to no link";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tarnlok::test_support;
+using std::chrono::seconds;
+
+// The splash stands on the screen for a second while the devices are found: its picture, not an
+// empty frame, is what the person sees then.
+TEST_F(ScreenOnDisplay, TheSplashShowsItsPictureWhileItStands) {
+  Start();
+  const int width = ui::DialogUnitsToPixelsX(335);
+  const int height = ui::DialogUnitsToPixelsY(186);
+  const auto colours = [&](const std::string& window) {
+    const std::string count = X("import -window " + window + " png:- 2>/dev/null | convert - -format %k info:");
+    return count.empty() ? 0 : std::stoi(count);
+  };
+  int most = 0;
+  bool seen = false;
+  WaitFor(
+      [&] {
+        std::istringstream shown(X("xdotool search --onlyvisible --class tarnlok 2>/dev/null"));
+        for (std::string id; shown >> id;) {
+          const Geometry geometry = GeometryOf(id);
+          if (geometry.width != width || geometry.height != height) continue;
+          seen = true;
+          most = std::max(most, colours(id));
+        }
+        return most > 16 || !Showing("Tarnlok V2").empty();
+      },
+      seconds(60));
+  ASSERT_TRUE(seen) << "the splash stood on the screen";
+  EXPECT_GT(most, 16) << "its picture showed";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/win/system/process.h"
 #include "tests/support/test_data_folder.h"
 #include "tests/support/x_server.h"
+#include "viewer/folder_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,20 @@ TEST_F(Viewer, TheLongestFolderTheRunReadsIsShown) {
   const std::string folder = FolderOfLength(259);
   StoreFolder(folder);
   EXPECT_EQ(OpenedOnDisplay(), win::HostPathOf(folder)->string() + "\n");
+}
+
+// What the viewer's own window lists: the files in the folder's order (drive C: lists by name),
+// without the folders beside them.
+TEST_F(Viewer, ItsListHoldsTheFolderFilesWithoutItsFolders) {
+  std::vector<std::string> expected{"ERRLOG.log"};
+  for (int number = 1; number <= 8; ++number) expected.push_back("FILE0000" + std::to_string(number) + ".JPG");
+  for (const std::size_t at : {5, 2, 8, 0, 1, 7, 3, 6, 4}) std::ofstream(output_ / expected[at]) << at;
+  std::filesystem::create_directories(output_ / "Visible");
+  const std::string folder = win::WindowsPathOfHost(output_);
+  EXPECT_EQ(ordweft::FilesOf(folder), expected);
+  EXPECT_EQ(ordweft::FilesOf(folder + "\\"), expected);
+  EXPECT_EQ(ordweft::InFolder(folder, "a.jpg"), ordweft::InFolder(folder + "\\", "a.jpg"));
+  EXPECT_TRUE(ordweft::FilesOf(folder + "\\missing").empty());
 }
 
 TEST_F(Viewer, OffscreenItOpensNothing) {

@@ -1,11 +1,13 @@
 // Ordweft, the viewer that a recovery run starts from the program folder when it brought files
-// back: it shows the person the output folder in the desktop's file manager. Offscreen nobody
+// back: it shows the person the output folder in the desktop's file manager, or, on a desktop
+// without one, lists the folder's files in a window of its own. Given a file (the Recovery
+// page's double-click when no desktop program took it), it opens that file. Offscreen nobody
 // could see a window, so it then does nothing.
-#include "platform/ui/windows/desktop_screen.h"
-#include "platform/ui/windows/styles.h"
-#include "platform/win/system/shell_services.h"
 #include "controls/settings_key.h"
+#include "platform/ui/windows/desktop_screen.h"
 #include "recovery/page/recovery_settings.h"
+#include "viewer/folder_window.h"
+#include "viewer/open_file.h"
 
 #include <string>
 
@@ -18,10 +20,13 @@ std::string OutputFolder() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (!ui::ShowsOnScreen()) return 0;
-  return win::ShellExecuteA(nullptr, "open", OutputFolder().c_str(), nullptr, nullptr, ui::SW_SHOWNORMAL) >
-                 reinterpret_cast<win::HINSTANCE>(32)
-             ? 0
-             : 1;
+  if (argc > 1) {
+    ordweft::OpenRecoveredFile(nullptr, argv[1]);
+    return 0;
+  }
+  const std::string folder = OutputFolder();
+  if (!ordweft::OpenOnDesktop(nullptr, folder)) ordweft::ShowFolder(folder);
+  return 0;
 }

@@ -38,7 +38,6 @@ namespace tarnlok {
 namespace {
 
 constexpr char kLogName[] = "ERRLOG.log";
-constexpr char kViewer[] = "Ordweft.exe";
 
 bool IsRawFlash(win::BYTE kind) {
   return kind == kSmartMedia || kind == kSmartMediaReader || kind == kMemoryStick || kind == kMemoryStickReader;
@@ -331,7 +330,8 @@ void RecoveryRun::Finish(const recovery::RunSummary& summary) {
   if (notSaved != 0 && !page_.CarveState.recoveryStop)
     ShowDeviceMessage(NotSavedText(notSaved, page_.OutputFolder), ui::MB_ICONWARNING);
   if (page_.CarveState.recoveredCount != 0) {
-    win::ShellExecuteA(page_.m_hWnd, "open", (ProgramFolder + kViewer).c_str(), nullptr, nullptr, ui::SW_RESTORE);
+    win::ShellExecuteA(page_.m_hWnd, "open", (ProgramFolder + kViewerProgram).c_str(), nullptr, nullptr,
+                       ui::SW_RESTORE);
     page_.CarveState.recoveredCount = 0;
   } else if (notSaved == 0) {
     ShowStringMessage(kStringNothingFound, ui::MB_ICONINFORMATION);

@@ -160,7 +160,13 @@ void CRecvPage::OnResultDoubleClick(ui::NMHDR*, ui::LRESULT* result) {
   if (mark < 0) return;
   const std::string name = results_.GetItemText(mark, 0);
   if (name.empty()) return;
-  win::ShellExecuteA(m_hWnd, "open", (OutputFolder + name).c_str(), nullptr, nullptr, ui::SW_RESTORE);
+  const std::string file = OutputFolder + name;
+  if (win::ShellExecuteA(m_hWnd, "open", file.c_str(), nullptr, nullptr, ui::SW_RESTORE) >
+      reinterpret_cast<win::HINSTANCE>(32))
+    return;
+  // No program of the desktop opens it: the program's own viewer shows it.
+  win::ShellExecuteA(m_hWnd, "open", (ProgramFolder + kViewerProgram).c_str(), ("\"" + file + "\"").c_str(), nullptr,
+                     ui::SW_RESTORE);
 }
 
 ui::LRESULT CRecvPage::OnTimer(ui::WPARAM id, ui::LPARAM) {

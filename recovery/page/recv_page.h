@@ -18,6 +18,10 @@
 
 namespace tarnlok {
 
+// The viewer of the program folder: a run that found files starts it, and it opens a result that
+// no program of the desktop opens.
+inline constexpr char kViewerProgram[] = "Ordweft.exe";
+
 // Controls of the page.
 constexpr int kRecoverButton = 1036;
 constexpr int kRecoveryCancelButton = 1037;

@@ -195,6 +195,35 @@ TEST_F(IconView, AScrollBarReachesEveryThumbnailOfALongRow) {
   EXPECT_GT(IconOf(kCount - 1).right, client.right - 86) << "the last one stays in view";
 }
 
+// A click on the track pages toward the click; arrows clicked past the end leave the last
+// thumbnail in view, never scrolled beyond.
+TEST_F(IconView, TheTrackPagesTowardTheClickAndTheArrowsStopAtTheEnds) {
+  constexpr int kCount = 8;
+  for (int n = 0; n < kCount; ++n) AddThumbnail(n, "P" + std::to_string(n));
+  RECT client;
+  GetClientRect(list.m_hWnd, &client);
+  const int bar = GetSystemMetrics(SM_CYHSCROLL);
+  const auto originX = [&] {
+    POINT origin{};
+    SendMessage(list.m_hWnd, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin));
+    return origin.x;
+  };
+  // The labels under the thumbnails reach below the bar: a bar along the right edge too, so the
+  // bottom bar ends beside it.
+  ASSERT_NE(PixelAt(POINT{client.right - bar / 2, client.Height() / 4}), GetSysColor(COLOR_WINDOW));
+  const int end = client.right - bar;
+  for (int click = 0; click < 4 * kCount; ++click) ClickAt(POINT{2, client.bottom - bar / 2});
+  ASSERT_EQ(originX(), 0);
+  ClickAt(POINT{end - bar - 2, client.bottom - bar / 2});
+  const LONG paged = originX();
+  EXPECT_GT(paged, 0) << "a click right of the thumb pages right";
+  ClickAt(POINT{bar + 1, client.bottom - bar / 2});
+  EXPECT_LT(originX(), paged) << "a click left of the thumb pages left";
+  for (int click = 0; click < 8 * kCount; ++click) ClickAt(POINT{end - 2, client.bottom - bar / 2});
+  EXPECT_LE(IconOf(kCount - 1).right, end) << "the last thumbnail is in view";
+  EXPECT_GT(IconOf(kCount - 1).left, 0) << "and not scrolled past";
+}
+
 // Thumbnails down a column past the list's bottom: a bar along the right edge takes the person
 // up to the first and down to the last.
 TEST_F(IconView, AScrollBarReachesEveryThumbnailOfALongColumn) {

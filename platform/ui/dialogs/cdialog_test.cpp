@@ -400,6 +400,12 @@ TEST_F(Dialogs, OtherDialogsStandFromTheirOwnersClientAreaAndOnTheScreen) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
   EXPECT_EQ(rect.left, screen.left);
   EXPECT_EQ(rect.top, screen.top) << "an owner above the screen does not take the caption with it";
+  owner.MoveWindow(screen.right - 50, screen.bottom - 20, 400, 300);
+  CDialog below;
+  ASSERT_TRUE(below.Create(901, &owner));
+  below.GetWindowRect(&rect);
+  EXPECT_EQ(rect.right, screen.right);
+  EXPECT_EQ(rect.bottom, screen.bottom) << "an owner low on the screen does not take the dialog off its bottom";
 }
 
 class Closing : public CDialog {

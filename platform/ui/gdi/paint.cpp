@@ -204,6 +204,15 @@ BOOL UpdateWindow(HWND hwnd) {
   const WindowRecord* record = FindWindowRecord(hwnd);
   if (record == nullptr) return win::Fail(win::ERROR_INVALID_WINDOW_HANDLE);
   if (record->invalid && IsWindowVisible(hwnd)) SendMessage(hwnd, WM_PAINT, 0, 0);
+  // A top-level window that has not reached the screen yet goes there whole, its controls
+  // painted too: a program that blocks after showing it (a splash for a second) pumps no paint.
+  WindowRecord* shown = FindWindowRecord(hwnd);
+  if (shown != nullptr && shown->parent == nullptr && SurfaceAwaitsScreen(*shown)) {
+    for (HWND each : WindowAndDescendants(hwnd)) {
+      if (each != hwnd && IsWindow(each)) UpdateWindow(each);
+    }
+    SurfaceShowNow(*shown);
+  }
   return win::TRUE;
 }
 

@@ -6,10 +6,12 @@
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/native_control.h"
 #include "platform/ui/windows/styles.h"
+#include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_table.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@
 
 #include <utility>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 namespace ui {
@@ -33,6 +36,9 @@ class Surface {
 };
 
 namespace {
+
+// How long a window just shown is given to appear before its first paint is sent anyway.
+constexpr qint64 kExposeWaitMs = 2000;
 
 // The surface as shown: the colour key of a layered window becomes transparent.
 QImage Presented(const Surface& surface, const QImage& drawn) {
@@ -53,6 +59,19 @@ QImage Presented(const Surface& surface, const QImage& drawn) {
 POINT ClientPoint(const QPointF& p) { return POINT{static_cast<LONG>(p.x()), static_cast<LONG>(p.y())}; }
 
 WPARAM KeysOf(Qt::MouseButtons buttons) { return (buttons & Qt::LeftButton) != 0 ? MK_LBUTTON : 0; }
+
+// The window that waits over an owner a box or dialog keeps disabled: the last shown of the
+// owner's transient windows, followed down to the innermost.
+QWidget* WaitingOver(const QWindow* owner) {
+  QWidget* waiting = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const QWindow* window = widget->windowHandle();
+    if (widget->isVisible() && window != nullptr && window->transientParent() == owner) waiting = widget;
+  }
+  if (waiting == nullptr) return nullptr;
+  QWidget* inner = WaitingOver(waiting->windowHandle());
+  return inner != nullptr ? inner : waiting;
+}
 
 class SurfaceView final : public QWidget {
  public:
@@ -82,7 +101,14 @@ class SurfaceView final : public QWidget {
       record->rect = RECT{pos().x(), pos().y(), pos().x() + width, pos().y() + height};
     }
   }
-  void mousePressEvent(QMouseEvent* event) override { Route(WM_LBUTTONDOWN, event); }
+  // A click on a window that waits for a box activates the box, as on Windows, so that its keys
+  // reach it.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (QWidget* waiting = IsWindowEnabled(surface_.hwnd) ? nullptr : WaitingOver(windowHandle())) {
+      waiting->activateWindow();
+    }
+    Route(WM_LBUTTONDOWN, event);
+  }
   void mouseReleaseEvent(QMouseEvent* event) override { Route(WM_LBUTTONUP, event); }
   void mouseDoubleClickEvent(QMouseEvent* event) override { Route(WM_LBUTTONDBLCLK, event); }
   void mouseMoveEvent(QMouseEvent* event) override { Route(WM_MOUSEMOVE, event); }
@@ -243,6 +269,27 @@ void SurfaceGeometryChanged(WindowRecord& record) {
 void SurfacePresent(WindowRecord& record, const RECT& area) {
   if (record.surface && record.surface->widget)
     record.surface->widget->update(QRect(area.left, area.top, area.Width(), area.Height()));
+}
+
+bool SurfaceAwaitsScreen(WindowRecord& record) {
+  if (!ShowsOnScreen() || !record.surface || !record.surface->widget || !record.surface->widget->isVisible()) {
+    return false;
+  }
+  const QWindow* window = record.surface->widget->windowHandle();
+  return window != nullptr && !window->isExposed();
+}
+
+void SurfaceShowNow(WindowRecord& record) {
+  if (!SurfaceAwaitsScreen(record)) return;
+  const QWindow* window = record.surface->widget->windowHandle();
+  // The desktop maps the window and exposes it, and the exposure paints the picture drawn so far.
+  // Input waits in the queue meanwhile.
+  QElapsedTimer waited;
+  waited.start();
+  while (!window->isExposed() && waited.elapsed() < kExposeWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(5);
+  }
 }
 
 QImage GrabSurface(WindowRecord& record) {

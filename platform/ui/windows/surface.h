@@ -13,6 +13,11 @@ void SurfaceShow(WindowRecord& record, bool show);
 void SurfaceGeometryChanged(WindowRecord& record);
 // A part of the backing image (surface coordinates) changed: show it.
 void SurfacePresent(WindowRecord& record, const RECT& area);
+// Whether the window is shown on a display that has not shown it yet.
+bool SurfaceAwaitsScreen(WindowRecord& record);
+// Puts the picture of a window just shown on the screen before it returns, even when the program
+// then blocks (a splash shown for a second), rather than at the next pump.
+void SurfaceShowNow(WindowRecord& record);
 
 // Keys typed on the desktop follow the focus window: a native control takes them itself when
 // it gets the focus; for any other window the top-level's own widget takes them back.

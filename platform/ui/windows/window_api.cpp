@@ -60,10 +60,17 @@ void Unlink(WindowRecord& record) {
   if (WindowRecord* parent = FindWindowRecord(record.parent)) std::erase(parent->children, record.handle);
 }
 
+// A window that goes, is hidden or loses the activation lets the mouse capture go that it or a
+// window inside it holds, so that the next click reaches the window under the pointer.
+void DropCaptureInside(HWND hwnd) {
+  const HWND capture = State().capture;
+  if (capture != nullptr && (capture == hwnd || IsDescendantOf(capture, hwnd))) ReleaseCapture();
+}
+
 void DropFocusInside(HWND hwnd) {
   auto& state = State();
   if (state.focus != nullptr && (state.focus == hwnd || IsDescendantOf(state.focus, hwnd))) SetFocus(nullptr);
-  if (state.capture != nullptr && (state.capture == hwnd || IsDescendantOf(state.capture, hwnd))) ReleaseCapture();
+  DropCaptureInside(hwnd);
 }
 
 }  // namespace
@@ -230,6 +237,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     } else {
       InvalidateArea(hwnd);
       record->style &= ~WS_VISIBLE;
+      DropCaptureInside(hwnd);
     }
     if (record->surface) SurfaceShow(*record, show);
     SyncNativeWidgets(TopLevelOf(hwnd));
@@ -421,6 +429,7 @@ HWND SetActiveWindow(HWND hwnd) {
   const HWND old = IsWindow(state.active) ? state.active : nullptr;
   if (old == hwnd) return old;
   state.active = hwnd;
+  if (old != nullptr) DropCaptureInside(old);
   if (old != nullptr) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
   if (hwnd != nullptr) SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   return old;

@@ -172,3 +172,33 @@ TEST(WindowFind, FindsOnlyPlatformTopLevelWindowsByClassAndTitle) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// A window that is hidden, or whose top-level window loses the activation, lets the capture go
+// that it or a window inside it holds; other windows' capture stays.
+TEST(WindowCapture, HidingOrDeactivatingLetsTheCaptureInsideGo) {
+  const HWND top = Popup();
+  const HWND page = Child(top, 1, kDialogClass);
+  const HWND link = Child(page, 2);
+  const HWND other = Popup("other");
+  ShowWindow(top, SW_SHOW);
+  SetCapture(link);
+  ShowWindow(other, SW_HIDE);
+  EXPECT_EQ(GetCapture(), link) << "another window hidden";
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetCapture(), nullptr) << "its page hidden";
+
+  ShowWindow(page, SW_SHOW);
+  SetCapture(link);
+  SetActiveWindow(top);
+  EXPECT_EQ(GetCapture(), link) << "its window activated again";
+  SetActiveWindow(other);
+  EXPECT_EQ(GetCapture(), nullptr) << "another window activated";
+  DestroyWindow(other);
+  DestroyWindow(top);
+}
+
+}  // namespace
+}  // namespace ui

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -31,9 +32,26 @@ std::optional<std::filesystem::path> FindOnPath(const std::string& name) {
   return std::nullopt;
 }
 
-// Starts argv[0] in its own session, without a shell. A detached start is reaped by a thread
-// of its own so that it leaves no zombie; otherwise the call waits for it to end.
-bool Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder, bool wait) {
+// How long a start is watched for its verdict: xdg-open that finds no program for a file ends
+// at once with a failure, while one that found a program often runs as long as that program.
+enum class Watch { None, Verdict, End };
+constexpr auto kVerdictTime = std::chrono::seconds(3);
+
+// The child's exit status once it has ended; none while it still runs.
+std::optional<int> Reaped(pid_t child, bool block) {
+  int status = 0;
+  pid_t reaped = 0;
+  while ((reaped = ::waitpid(child, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {}
+  if (reaped != child) return std::nullopt;
+  return status;
+}
+
+bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Starts argv[0] in its own session, without a shell. A child left running is reaped by a thread
+// of its own so that it leaves no zombie. Watch::End waits for the end; Watch::Verdict waits a
+// little and counts a child still running as started.
+bool Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder, Watch watch) {
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -50,17 +68,15 @@ bool Spawn(const std::vector<std::string>& arguments, const std::filesystem::pat
   posix_spawnattr_destroy(&attributes);
   if (result != 0) return false;
 
-  const auto reap = [child] {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    return status;
-  };
-  if (!wait) {
-    std::thread(reap).detach();
-    return true;
+  if (watch == Watch::End) return Succeeded(*Reaped(child, true));
+  if (watch == Watch::Verdict) {
+    for (const auto end = std::chrono::steady_clock::now() + kVerdictTime; std::chrono::steady_clock::now() < end;) {
+      if (const auto status = Reaped(child, false)) return Succeeded(*status);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
-  const int status = reap();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::thread([child] { Reaped(child, true); }).detach();
+  return true;
 }
 
 bool SoundDevicePresent() { return std::filesystem::exists("/dev/snd"); }
@@ -70,15 +86,16 @@ bool DesktopLaunch(const ShellLaunch& launch) {
     case ShellLaunch::Kind::Program: {
       std::vector<std::string> arguments{launch.target};
       arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-      return Spawn(arguments, launch.workingFolder, false);
+      return Spawn(arguments, launch.workingFolder, Watch::None);
     }
     case ShellLaunch::Kind::Document: {
       const auto opener = FindOnPath("xdg-open");
-      return opener && Spawn({opener->string(), launch.target}, {}, false);
+      return opener && Spawn({opener->string(), launch.target}, {}, Watch::Verdict);
     }
     case ShellLaunch::Kind::Sound: {
       const auto player = FindOnPath("aplay");
-      return SoundDevicePresent() && player && Spawn({player->string(), "-q", launch.target}, {}, launch.wait);
+      return SoundDevicePresent() && player &&
+             Spawn({player->string(), "-q", launch.target}, {}, launch.wait ? Watch::End : Watch::None);
     }
   }
   return false;

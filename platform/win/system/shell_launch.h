@@ -22,7 +22,8 @@ struct ShellLaunch {
   bool wait = false;
 };
 
-// Answers whether the launch was started.
+// Answers whether the launch was started; a document, folder or address only when the desktop's
+// opener took it (one that fails within a few seconds found no program for it).
 using ShellLauncher = std::function<bool(const ShellLaunch&)>;
 
 // An empty launcher restores the desktop's.

@@ -37,7 +37,8 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // host program "Ordweft" there too), a document, a folder, or an address ("mailto:..."); a
 // relative path is taken from directory, else from the current directory. parameters are the
 // program's arguments, split at blanks outside double quotes. The answer is a value above 32
-// on success, else SE_ERR_* (never a handle to use).
+// on success, else SE_ERR_* (never a handle to use): SE_ERR_NOASSOC when no program of the
+// desktop opens the document, folder or address.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         int showCommand);
 

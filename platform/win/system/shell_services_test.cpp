@@ -152,3 +152,48 @@ TEST(DesktopLauncher, StartsAProgramInItsFolderWithoutAShell) {
 
 }  // namespace
 }  // namespace win
+
+namespace win {
+namespace {
+
+// The desktop's opener stood in for by a script on PATH that ends as told.
+class DesktopOpener : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetShellLauncher(nullptr);
+    std::filesystem::create_directories(bin_);
+    std::filesystem::create_directories(DriveCFolder() / "Recovered");
+    path_ = std::getenv("PATH");
+    ::setenv("PATH", (bin_.string() + ":" + path_).c_str(), 1);
+  }
+  void TearDown() override { ::setenv("PATH", path_.c_str(), 1); }
+  void OpenerEndsWith(const std::string& body) {
+    std::ofstream(bin_ / "xdg-open") << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(bin_ / "xdg-open", std::filesystem::perms::owner_all);
+  }
+  static bool Opened(const char* file) {
+    return reinterpret_cast<std::uintptr_t>(ShellExecuteA(nullptr, "open", file, nullptr, nullptr, kRestore)) > 32;
+  }
+
+  const std::filesystem::path bin_ = DataFolder() / "opener";
+  std::string path_;
+};
+
+// xdg-open's failures: no such file, no program for it, the program failed.
+TEST_F(DesktopOpener, AnOpenerThatFindsNoProgramIsAFailure) {
+  for (const char* code : {"2", "3", "4"}) {
+    OpenerEndsWith(std::string("exit ") + code);
+    EXPECT_FALSE(Opened("C:\\Recovered")) << code;
+    EXPECT_FALSE(Opened("mailto:someone@example.com")) << code;
+  }
+}
+
+TEST_F(DesktopOpener, AnOpenerThatEndsWellOrKeepsShowingIsASuccess) {
+  OpenerEndsWith("exit 0");
+  EXPECT_TRUE(Opened("C:\\Recovered"));
+  OpenerEndsWith("exec sleep 4");
+  EXPECT_TRUE(Opened("C:\\Recovered"));
+}
+
+}  // namespace
+}  // namespace win
