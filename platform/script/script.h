@@ -54,6 +54,7 @@ struct Step {
   double seconds = 600;  // wait
   std::optional<std::uint64_t> freeBytes;  // freespace: nullopt for off, the host's own free space
   Answer answer = Answer::OK;
+  std::vector<Answer> otherAnswers;  // reply A|B|...: tried in order when the box lacks the first
   std::string text;  // tab caption, typed or expected text, reply text, path, image
 };
 

@@ -40,6 +40,10 @@ TEST(ScriptGrammar, TheLastArgumentOfTextStepsIsTheRestOfTheLine) {
   EXPECT_EQ(reply.text, "Do you want to cancel?");
   EXPECT_EQ(Only("reply IgnoreAll").answer, Answer::IgnoreAll);
   EXPECT_EQ(Only("reply IgnoreAll").text, "");
+  const Step either = Only("reply Abort|OK|Yes Unable");
+  EXPECT_EQ(either.answer, Answer::Abort);
+  EXPECT_EQ(either.otherAnswers, (std::vector<Answer>{Answer::OK, Answer::Yes}));
+  EXPECT_EQ(either.text, "Unable");
   EXPECT_EQ(Only("file /tmp/a b.FMB").text, "/tmp/a b.FMB");
   EXPECT_EQ(Only("folder Z:\\tmp\\out").verb, Verb::Folder);
 }
@@ -100,6 +104,7 @@ TEST(ScriptGrammar, EachRefusalNamesItsLine) {
       {"freespace off now", "unexpected \"now\""},
       {"reply Maybe", "unknown button \"Maybe\""},
       {"reply ok", "unknown button \"ok\""},
+      {"reply OK|", "unknown button \"\""},
       {"file", "missing path"},
       {"expect 1021", "missing expected text"},
       {"tab", "missing page caption"},
