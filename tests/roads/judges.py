@@ -270,22 +270,22 @@ def label_remarks_only(report):
 
 
 def same_files(source, target):
-    """Two cards' volumes hold the same tree, file for file byte for byte, and the target's is sound."""
-    target_data = read(target)
-    why = sound_volume(target_data, len(target_data))
+    """Two cards' volumes (their bytes as the readers show them) hold the same tree, file for file
+    byte for byte, and the target's is sound."""
+    why = sound_volume(target, len(target))
     if why and "does not fit" not in why:
         return why
     with tempfile.TemporaryDirectory() as work:
         trees = []
-        for name, path in (("source", source), ("target", target)):
-            offset = volume_offset(read(path))
-            tree = os.path.join(work, name)
+        for name, data in (("source", source), ("target", target)):
+            path, tree = os.path.join(work, name + ".img"), os.path.join(work, name)
+            with open(path, "wb") as out:
+                out.write(data)
             os.mkdir(tree)
-            subprocess.run(["mcopy", "-s", "-n", "-i", f"{path}@@{offset}", "::*", tree], capture_output=True,
-                           env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+            subprocess.run(["mcopy", "-s", "-n", "-i", f"{path}@@{volume_offset(data)}", "::*", tree],
+                           capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
             trees.append(tree)
-        difference = first_difference(filecmp.dircmp(*trees))
-    return difference
+        return first_difference(filecmp.dircmp(*trees))
 
 
 def first_difference(compared):

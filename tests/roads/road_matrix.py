@@ -102,7 +102,8 @@ def run_case(index, values, work, keep):
         known = tables.listed_reason(tables.KNOWN_OPEN, values)
         verdict, reason = ("listed", f"{listed}; {reason}") if listed and "wrong result" in reason else (
             ("known", f"{known}; {reason}") if known else (verdict, reason))
-    if verdict == "pass" and not keep:
+    # Cards take room: a case's folder stays only when asked for (a case run alone keeps it).
+    if not keep:
         shutil.rmtree(case.folder, ignore_errors=True)
     return index, verdict, f"{reason} ({time.monotonic() - started:.0f} s)"
 
@@ -176,6 +177,11 @@ def verdict_of(case, values, images, result, changed):
     return ("fail", f"success said over a wrong result: {why}") if why else ("pass", "success, result right")
 
 
+def card_view(path, flash, pages):
+    """A card's bytes as its reader shows them."""
+    return judges.flash_view(path, flash, pages) if flash else judges.read(path)
+
+
 def right_result(case, values, images):
     card = values["card"]
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
@@ -183,7 +189,7 @@ def right_result(case, values, images):
     if case.family == "backup":
         return backup_right(values, images, flash, pages)
     if case.family == "format":
-        data = judges.flash_view(images["source"], flash, pages) if flash else judges.read(images["source"])
+        data = card_view(images["source"], flash, pages)
         return judges.sound_volume(data, len(data))
     if case.family == "duplicate":
         return judges.same_view(images["source"], images["target"], flash, pages) if flash else judges.same_card(
@@ -198,8 +204,7 @@ def backup_right(values, images, flash, pages):
     if head.get("backup_kind") == 2:
         ignored = "Ignore" in values["event"]
         return judges.whole_image(images["image"], images["source"], flash, pages, ignored)
-    data = judges.flash_view(images["source"], flash, pages) if flash else judges.read(images["source"])
-    return judges.used_space_image(images["image"], data)
+    return judges.used_space_image(images["image"], card_view(images["source"], flash, pages))
 
 
 def restored(case, values, images, flash, pages):
@@ -210,8 +215,9 @@ def restored(case, values, images, flash, pages):
         if case.operation != "restore-same":
             return "a raw flash image was written onto a card of another kind or size"
         return judges.checker("check_flash_restore.py", flash, images["source"], images["target"], pages)
-    if case.operation == "restore-used" and judges.header(judges.read(images["image"]))["backup_kind"] == 1:
-        return judges.same_files(images["source"], images["target"])
+    if judges.header(judges.read(images["image"]))["backup_kind"] == 1:
+        view = flash if target in tables.FLASH else None
+        return judges.same_files(card_view(images["source"], flash, pages), card_view(images["target"], view, pages))
     target_pages = cards.pages_per_block(cards.target_name("sm-32-photos")) if target == "sm" else pages
     return judges.holds_image(images["image"], images["target"], target if target in tables.FLASH else None,
                               target_pages)
@@ -232,8 +238,9 @@ def main():
     parser.add_argument("--case", help="these cases only (numbers, comma-separated)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--report")
-    parser.add_argument("--keep", action="store_true", help="keep the folders of passing cases too")
+    parser.add_argument("--keep", action="store_true", help="keep every case's folder (--case keeps its own)")
     args = parser.parse_args()
+    args.keep = args.keep or bool(args.case)
     program.PROGRAM = os.path.abspath(args.program)
     work = os.path.abspath(args.work)
     started = time.monotonic()
