@@ -127,6 +127,8 @@ def judged(case, values):
     why = run_fault(result)
     if why:
         return "fail", why
+    if case.family == "restore" and any("Invalid Backup" in m for m in result.messages()):
+        return "fail", "the restore refuses an image its backup called complete"
     changed = {name for name, d in kept.items() if digest(images[name]) != d}
     return verdict_of(case, values, images, result, changed)
 

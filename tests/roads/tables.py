@@ -138,28 +138,29 @@ def needs(case):
 
 
 # Faults of today's program that other work mends; a case that matches (every key given equal,
-# a value ending in "*" as a prefix) is reported "known" instead of "fail". Shrink as they land.
+# a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
+# "fail". Shrink as the mends land.
 KNOWN_OPEN = [
-    (dict(reader="ide", card="ms*", event="pulled/*"), "a raw flash card pulled in an IDE slot: success over a short image"),
-    (dict(reader="pcmcia", card="ms*", event="pulled/*"), "a raw flash card pulled in a PCMCIA slot: success over a short image"),
-    (dict(reader="ide", card="sm*", event="pulled/*"), "a raw flash card pulled in an IDE slot: success over a short image"),
-    (dict(reader="pcmcia", card="sm*", event="pulled/*"), "a raw flash card pulled in a PCMCIA slot: success over a short image"),
-    (dict(card="cf-sector*", operation="restore-used"), "used-space backup of a volume of large logical sectors"),
-    (dict(card="cf-sector*", operation="backup-used"), "used-space backup of a volume of large logical sectors"),
-    (dict(card="cf-total-ffffffff", operation="restore-used"), "used-space backup of a damaged boot sector"),
-    (dict(card="cf-longer-volume", operation="restore-used"), "used-space backup of a volume longer than its card"),
-    (dict(card="ms-16-bad0", operation="restore-*"), "stick images between sticks whose boot blocks differ"),
-    (dict(card="ms-16-bad0", operation="duplicate"), "stick images between sticks whose boot blocks differ"),
-    (dict(card="ms-32-bad", operation="restore-*"), "stick restore onto a stick with a factory-bad block"),
-    (dict(card="mspro*", reader="ide"), "a Memory Stick Pro in an IDE slot is taken for a Memory Stick"),
-    (dict(card="mspro*", reader="pcmcia"), "a Memory Stick Pro in a PCMCIA slot is taken for a Memory Stick"),
+    (dict(reader=("ide", "pcmcia"), card=("sm*", "ms*"), event="pulled/*"),
+     "a raw flash card pulled in an IDE or PCMCIA slot: success over a short image or card"),
+    (dict(card="cf-sector*", operation=("backup-used", "restore-used")),
+     "used-space backup of a volume whose logical sectors are not 512 bytes"),
+    (dict(card=("cf-total-ffffffff", "cf-longer-volume"), operation="restore-used"),
+     "used-space backup of a damaged boot sector that the restore refuses"),
+    (dict(card="ms-16-bad0", operation=("restore-*", "duplicate")),
+     "stick images between sticks whose boot blocks lie at different places"),
+    (dict(card="mspro*", reader=("ide", "pcmcia")), "a Memory Stick Pro in an IDE or PCMCIA slot taken for a Memory Stick"),
     (dict(card="cf-fat32-bare", operation="format-*"), "a FAT32 boot record in sector 0 survives the format"),
-    (dict(card="floppy-1440-blank", operation="format-*"), "a blank floppy is refused"),
-    (dict(card="sm*", operation="format-*", event="erase-fault/*"), "an ignored erase leaves the old volume"),
-    (dict(card="ms*", operation="format-*", event="erase-fault/*"), "an ignored erase leaves the old volume"),
+    (dict(card="floppy-2880", operation="format-*"), "a floppy of another size formatted as 1.44 MB"),
+    (dict(reader="twin-*", family=("95", "98", "me"), operation="format-*"),
+     "on Windows 9x the format reaches the card in the other reader of the same model"),
+    # Found by the matrix.
+    (dict(reader=("ide", "pcmcia"), card=("sm-16-bad0", "sm-128-bad"), operation=("restore-*", "duplicate")),
+     "a SmartMedia card with factory-bad blocks written through an IDE or PCMCIA slot: a logical block twice"),
 ]
 
-# Outcomes the program is asked to give that the rules would call unsound.
+# Outcomes the program is asked to give that the rules would call unsound: the error prompt's
+# Ignore skips the block and the run goes on to say success.
 LISTED = [
     (dict(operation="backup-*", event="read-fault/Ignore*"),
      "a block the person chose to Ignore is held in the backup as zeros and the run says success"),
@@ -171,13 +172,12 @@ LISTED = [
 
 
 def matches(pattern, case):
-    for key, want in pattern.items():
-        value = case[key]
-        if want.endswith("*") and not value.startswith(want[:-1]):
-            return False
-        if not want.endswith("*") and value != want:
-            return False
-    return True
+    return all(any(value_matches(w, case[key]) for w in (want if isinstance(want, tuple) else (want,)))
+               for key, want in pattern.items())
+
+
+def value_matches(want, value):
+    return value.startswith(want[:-1]) if want.endswith("*") else value == want
 
 
 def listed_reason(table, case):
