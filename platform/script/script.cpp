@@ -108,12 +108,22 @@ double Seconds(Words& words) {
   return seconds;
 }
 
-Answer ParseAnswer(Words& words) {
-  const std::string_view word = words.Require("button");
+Answer ParseAnswer(Words& words, std::string_view word) {
   for (const auto& [name, answer] : kAnswers) {
     if (name == word) return answer;
   }
   words.Fail("unknown button \"" + std::string(word) + "\" (OK, Cancel, Yes, No, Abort, Retry, Ignore, IgnoreAll)");
+}
+
+// "Abort|OK": the first button, then the others to try in order.
+void ParseAnswers(Words& words, Step& step) {
+  std::string_view rest = words.Require("button");
+  const auto bar = rest.find('|');
+  step.answer = ParseAnswer(words, rest.substr(0, bar));
+  while (rest.find('|') != std::string_view::npos) {
+    rest.remove_prefix(rest.find('|') + 1);
+    step.otherAnswers.push_back(ParseAnswer(words, rest.substr(0, rest.find('|'))));
+  }
 }
 
 // The free bytes of the host drives, or off for their own free space.
@@ -212,7 +222,7 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
     case FreeSpace: step.freeBytes = NumberOrOff(words, "freespace", "free bytes", "bytes"); break;
     case WriteFail: step.failingWrites = NumberOrOff(words, "writefail", "writes to fail", "writes"); break;
     case Reply:
-      step.answer = ParseAnswer(words);
+      ParseAnswers(words, step);
       step.text = words.Rest();
       break;
     case File:

@@ -56,6 +56,7 @@ struct Step {
   std::optional<std::uint64_t> freeBytes;  // freespace: nullopt for off, the host's own free space
   std::optional<std::uint64_t> failingWrites;  // writefail: nullopt for off
   Answer answer = Answer::OK;
+  std::vector<Answer> otherAnswers;  // reply A|B|...: tried in order when the box lacks the first
   std::string text;  // tab caption, typed or expected text, reply text, path, image
 };
 

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace script {
 namespace {
@@ -55,6 +57,15 @@ bool ActsInsideBox(Verb verb) {
   }
 }
 
+// The reply's first answer that the box offers (reply A|B|... tries them in order).
+template <typename Offers>
+std::optional<Answer> FirstAnswerOf(Answer first, const std::vector<Answer>& others, Offers offers) {
+  if (offers(first)) return first;
+  const auto other = std::find_if(others.begin(), others.end(), offers);
+  if (other == others.end()) return std::nullopt;
+  return *other;
+}
+
 std::string DialogText(ui::HWND dialog, int control) {
   std::array<char, 1024> text{};
   ui::GetDlgItemTextA(dialog, control, text.data(), static_cast<int>(text.size()));
@@ -90,12 +101,13 @@ int ScriptRunner::AskMessageBox(const ui::MessageBoxRequest& request) {
   replies_.pop_front();
   CheckedReply(reply, what, request.text);
   const auto buttons = ui::MessageBoxButtons(request.type);
-  const auto result = BoxResult(reply.answer);
-  if (!result || std::find(buttons.begin(), buttons.end(), *result) == buttons.end()) {
-    Fail(reply.line, what + " has no " + std::string(AnswerName(reply.answer)) + " button");
-  }
-  PrintMessage(request.text, reply.answer);
-  return *result;
+  const auto answer = FirstAnswerOf(reply.answer, reply.otherAnswers, [&](Answer candidate) {
+    const auto result = BoxResult(candidate);
+    return result && std::find(buttons.begin(), buttons.end(), *result) != buttons.end();
+  });
+  if (!answer) Fail(reply.line, what + " has no " + std::string(AnswerName(reply.answer)) + " button");
+  PrintMessage(request.text, *answer);
+  return *BoxResult(*answer);
 }
 
 std::optional<std::string> ScriptRunner::AskFile(const ui::FileDialogRequest& request) {
@@ -130,17 +142,20 @@ void ScriptRunner::AnswerPrompt(const OpenPrompt& open, const Queued& reply) {
   const std::string what = "the prompt \"" + OneLine(open.text) + "\"";
   CheckedReply(reply, what, open.text);
   const auto& buttons = open.prompt->buttons;
-  const auto button =
-      std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b.first == reply.answer; });
-  if (button == buttons.end()) Fail(reply.line, what + " has no " + std::string(AnswerName(reply.answer)) + " button");
-  PrintMessage(open.text, reply.answer);
-  if (!ui::ClickControl(ui::GetDlgItem(open.dialog, button->second))) {
-    Fail(reply.line, "the " + std::string(AnswerName(reply.answer)) + " button of " + what + " cannot be clicked");
+  const auto buttonOf = [&](Answer candidate) {
+    return std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b.first == candidate; });
+  };
+  const auto answer = FirstAnswerOf(reply.answer, reply.otherAnswers,
+                                    [&](Answer candidate) { return buttonOf(candidate) != buttons.end(); });
+  if (!answer) Fail(reply.line, what + " has no " + std::string(AnswerName(reply.answer)) + " button");
+  PrintMessage(open.text, *answer);
+  if (!ui::ClickControl(ui::GetDlgItem(open.dialog, buttonOf(*answer)->second))) {
+    Fail(reply.line, "the " + std::string(AnswerName(*answer)) + " button of " + what + " cannot be clicked");
   }
 }
 
 void ScriptRunner::ExecuteReply(const Step& step) {
-  const Queued reply{step.line, step.answer, step.text};
+  const Queued reply{step.line, step.answer, step.text, step.otherAnswers};
   if (boxesOpen_ == 0 && replies_.empty()) {
     if (const auto open = PromptOnShow()) return AnswerPrompt(*open, reply);
   }

@@ -167,8 +167,8 @@ void ScriptRunner::Execute(const Step& step) {
     case Verb::Close: return CloseModal();
     case Verb::Quit: return QuitProgram();
     case Verb::Reply: return ExecuteReply(step);
-    case Verb::File: return files_.push_back(Queued{step.line, Answer::OK, step.text});
-    case Verb::Folder: return folders_.push_back(Queued{step.line, Answer::OK, step.text});
+    case Verb::File: return files_.push_back(Queued{step.line, Answer::OK, step.text, {}});
+    case Verb::Folder: return folders_.push_back(Queued{step.line, Answer::OK, step.text, {}});
     case Verb::CardInsert:
     case Verb::CardRemove:
     case Verb::CardSwap:

@@ -66,6 +66,7 @@ class ScriptRunner final : public ui::Prompter {
     int line = 0;
     Answer answer = Answer::OK;
     std::string text;
+    std::vector<Answer> otherAnswers;
   };
   struct OpenPrompt {
     ui::HWND dialog = nullptr;

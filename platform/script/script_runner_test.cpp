@@ -269,6 +269,15 @@ TEST_F(Runner, PromptDialogsTakeRepliesQueuedOrGivenWhileTheyWait) {
             "message: Unable to read from the media. -> IgnoreAll\nmessage: Unable to read from the media. -> Retry\n");
 }
 
+TEST_F(Runner, AReplyOfSeveralButtonsGivesTheFirstTheBoxOffers) {
+  EXPECT_EQ(Run("reply OK|Abort|Yes\npress 10\nexpect 22 yes\nreply Abort|OK|IgnoreAll\npress 17\n"
+                "expect 22 Abort\nreply OK|No\npress 10\nexpect 22 no\nquit\n"),
+            "");
+  EXPECT_EQ(output,
+            "message: Keep going?\\nReally -> Yes\nmessage: Unable to read from the media. -> Abort\n"
+            "message: Keep going?\\nReally -> No\n");
+}
+
 struct Refusal {
   const char* name;
   const char* script;
@@ -324,6 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "script: line 1: the file dialog \"\" has no reply and no step is left"},
         Refusal{"WaitOnAnOpenPrompt", "press 17\nwait\n",
                 "script: line 2: the prompt \"Unable to read from the media.\" has no reply"},
+        Refusal{"NoneOfTheButtonsOffered", "press 10\nreply OK|Cancel\n",
+                "script: line 2: the message box \"Keep going?\\nReally\" has no OK button"},
         Refusal{"PromptButtonNotOffered", "reply Yes\npress 17\n",
                 "script: line 1: the prompt \"Unable to read from the media.\" has no Yes button"},
         Refusal{"WaitTimesOut", "press 12\nwait 0.2\n", "script: line 2: an operation still runs after 0.2 seconds",

@@ -40,6 +40,10 @@ TEST(ScriptGrammar, TheLastArgumentOfTextStepsIsTheRestOfTheLine) {
   EXPECT_EQ(reply.text, "Do you want to cancel?");
   EXPECT_EQ(Only("reply IgnoreAll").answer, Answer::IgnoreAll);
   EXPECT_EQ(Only("reply IgnoreAll").text, "");
+  const Step either = Only("reply Abort|OK|Yes Unable");
+  EXPECT_EQ(either.answer, Answer::Abort);
+  EXPECT_EQ(either.otherAnswers, (std::vector<Answer>{Answer::OK, Answer::Yes}));
+  EXPECT_EQ(either.text, "Unable");
   EXPECT_EQ(Only("file /tmp/a b.FMB").text, "/tmp/a b.FMB");
   EXPECT_EQ(Only("folder Z:\\tmp\\out").verb, Verb::Folder);
 }
@@ -109,6 +113,7 @@ TEST(ScriptGrammar, EachRefusalNamesItsLine) {
       {"writefail all", "writefail takes a number of writes or off"},
       {"reply Maybe", "unknown button \"Maybe\""},
       {"reply ok", "unknown button \"ok\""},
+      {"reply OK|", "unknown button \"\""},
       {"file", "missing path"},
       {"expect 1021", "missing expected text"},
       {"tab", "missing page caption"},

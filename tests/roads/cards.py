@@ -1,0 +1,161 @@
+"""The cards of the matrix, made once per work folder: plain cards by mkfs.fat and mtools (with the
+default machine's photographs, a file ending on a cluster boundary, a fragmented file and a
+deleted one), raw flash cards and the cards restores are written onto by the machine itself."""
+import os
+import random
+import shutil
+import struct
+import subprocess
+
+from tables import CARDS, FLASH
+import program
+
+SECTOR = 512
+PATTERN = b"\xa5\x5a" * 256  # what a restore's target held before: never a card's own bytes
+# SmartMedia device code: pages per block.
+SM_PAGES = {0x6B: 16, 0xE3: 16, 0xE5: 16, 0xE6: 16, 0x73: 32, 0x75: 32, 0x76: 32, 0x79: 32}
+
+
+def pages_per_block(card):
+    spec = spec_of(card)
+    return SM_PAGES[spec["code"]] if spec["kind"] == "sm" else spec.get("pages")
+
+
+def mtools(*args):
+    env = dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLS_NO_VFAT="0")
+    subprocess.run(args, check=True, capture_output=True, env=env)
+
+
+def fill_volume(volume, photos, cluster):
+    """Files a camera and a person leave, some deleted, one fragmented, one ending on a cluster."""
+    rng = random.Random(7)
+    mtools("mmd", "-i", volume, "::DCIM", "::DCIM/100TEST")
+    for number, photo in enumerate(photos):
+        mtools("mcopy", "-i", volume, photo, f"::DCIM/100TEST/IMG_{number + 1:04d}.JPG")
+    spare = os.path.join(os.path.dirname(volume), "spare.bin")
+    for name, size in (("EVEN.BIN", cluster * 3), ("GAP.BIN", cluster * 2), ("TAIL.BIN", cluster + 1)):
+        with open(spare, "wb") as out:
+            out.write(rng.randbytes(size))
+        mtools("mcopy", "-i", volume, spare, f"::{name}")
+    mtools("mdel", "-i", volume, "::GAP.BIN")
+    with open(spare, "wb") as out:
+        out.write(rng.randbytes(cluster * 5 + 100))
+    mtools("mcopy", "-i", volume, spare, "::Fragmented note.txt")
+    mtools("mdel", "-i", volume, "::DCIM/100TEST/IMG_0002.JPG")
+    os.remove(spare)
+
+
+def make_plain(path, spec, photos):
+    sectors, start = spec["sectors"], spec.get("start")
+    if spec.get("fat") is None:
+        with open(path, "wb") as out:
+            out.truncate(sectors * SECTOR)
+        return
+    offset = (start or 0) * SECTOR
+    volume_sectors = sectors - (start or 0) + (63 if spec.get("damage") == "longer" else 0)
+    volume = path + ".volume"
+    with open(volume, "wb") as out:
+        out.truncate(volume_sectors * SECTOR)
+    command = ["mkfs.fat", "-F", str(spec["fat"]), "-i", "1234ABCD", "-n", "ROADS"]
+    if spec.get("logical"):
+        command += ["-S", str(spec["logical"])]
+    if spec["fat"] == 32:
+        command += ["-s", "1"]
+    hidden = spec.get("hidden", start or 0)
+    command += ["-h", str(hidden)] if not spec.get("floppy") else []
+    subprocess.run(command + [volume], check=True, capture_output=True)
+    boot = open(volume, "rb").read(SECTOR)
+    cluster = boot[13] * struct.unpack_from("<H", boot, 11)[0]
+    fill_volume(volume, photos, cluster)
+    with open(volume, "r+b") as out:
+        if spec.get("damage") == "total":
+            out.seek(19)
+            out.write(b"\0\0")
+            out.seek(32)
+            out.write(b"\xff\xff\xff\xff")
+        out.truncate((sectors - (start or 0)) * SECTOR)
+    with open(volume, "rb") as source, open(path, "wb") as out:
+        out.write(master_boot_record(spec, start, sectors) if start else b"")
+        out.write(b"\0" * (offset - out.tell()) if start else b"")
+        shutil.copyfileobj(source, out)
+    os.remove(volume)
+
+
+def master_boot_record(spec, start, sectors):
+    kind = {12: 0x01, 16: 0x06 if sectors >= 65536 else 0x04, 32: 0x0C}[spec["fat"]]
+    record = bytearray(SECTOR)
+    record[446:462] = struct.pack("<B3sB3sII", 0, b"\xff\xff\xff", kind, b"\xff\xff\xff", start, sectors - start)
+    record[510:512] = b"\x55\xaa"
+    return bytes(record)
+
+
+def description(card, image):
+    """The machine's description of the card (docs/machine.md)."""
+    spec = spec_of(card)
+    kind = {"ls120": "floppy"}.get(spec["kind"], spec["kind"])
+    described = {"kind": kind, "image": image}
+    if spec["kind"] == "sm":
+        described["deviceCode"] = spec["code"]
+    elif spec["kind"] == "ms":
+        described.update(blocks=spec["blocks"], pagesPerBlock=spec["pages"])
+    else:
+        described["sectors"] = spec["sectors"]
+    if spec.get("bad"):
+        described["factoryBadBlocks"] = spec["bad"]
+    return described
+
+
+def machine_made(work, names):
+    """Cards the machine makes fresh (those of `names`, described as CARDS says) and the default
+    machine's cards, made by starting the program once on each."""
+    for first in range(0, len(names), 12):
+        readers = [{"bus": "usb", "maker": True, "letter": chr(ord("E") + i),
+                    "card": description(name, os.path.join(work, name + ".img"))}
+                   for i, name in enumerate(names[first:first + 12])]
+        program.run_machine(work, "made", {"version": 1, "windows": "xp", "readers": readers}, "press 1\nquit\n")
+    program.run_machine(work, "default", None, "press 1\nquit\n")
+
+
+def target_name(card):
+    """The card of the same kind and size, fresh from the factory, that a restore writes onto."""
+    return card + "~target"
+
+
+# The fresh raw flash cards restores write onto.
+TARGETS = {target_name(name): {k: v for k, v in spec.items() if k not in ("default", "bad")}
+           for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"}}
+
+
+def spec_of(card):
+    return CARDS.get(card) or TARGETS[card]
+
+
+def make_all(work):
+    os.makedirs(work, exist_ok=True)
+    if os.path.exists(os.path.join(work, "ready")):
+        return
+    flash = [n for n, s in CARDS.items() if s["kind"] in FLASH | {"mspro"} and "default" not in s]
+    machine_made(work, flash + sorted(TARGETS))
+    default_cards = program.default_cards(os.path.join(work, "default"))
+    for name, spec in CARDS.items():
+        if "default" in spec:
+            shutil.copyfile(os.path.join(default_cards, spec["default"]), os.path.join(work, name + ".img"))
+    photos = default_photos(work, os.path.join(default_cards, "cf.img"))
+    for name, spec in CARDS.items():
+        if spec["kind"] not in FLASH | {"mspro"} and "needs" not in spec:
+            make_plain(os.path.join(work, name + ".img"), spec, photos)
+    open(os.path.join(work, "ready"), "w").close()
+
+
+def default_photos(work, card):
+    folder = os.path.join(work, "photos")
+    os.makedirs(folder, exist_ok=True)
+    mtools("mcopy", "-n", "-i", f"{card}@@{63 * SECTOR}", "::DCIM/100KESTR/IMG_0001.JPG",
+           "::DCIM/100KESTR/IMG_0002.JPG", "::DCIM/100KESTR/IMG_0004.JPG", folder)
+    return sorted(os.path.join(folder, f) for f in os.listdir(folder))
+
+
+def pattern_card(path, sectors):
+    with open(path, "wb") as out:
+        for _ in range(sectors):
+            out.write(PATTERN)

@@ -1,0 +1,301 @@
+"""The judges, one per kind of result, written from the documents of the formats (the backup image
+file, the raw flash layouts of docs/reader-protocol.md, FAT) and the independent tools (fsck.fat,
+mtools, the flash checkers of operations/scripts). Each returns None when the result is right,
+else why not."""
+import filecmp
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+HEADER = 51
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKERS = os.path.join(HERE, "..", "..", "operations", "scripts")
+SECTOR = 512
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def header(image):
+    if len(image) < HEADER or image[4:13] != b"QUARNWELL":
+        return None
+    size, = struct.unpack_from("<I", image, 0)
+    kind, code, per_block, count = struct.unpack_from("<BIII", image, 20)
+    complete, bps, backup_kind, fs, mbr, start, used = struct.unpack_from("<BIBBBII", image, 33)
+    return dict(size=size, kind=kind, per_block=per_block, count=count, complete=complete, bps=bps,
+                backup_kind=backup_kind, fs=fs, mbr=mbr, start=start)
+
+
+def complete_image(path):
+    """Whether a file claims to be a finished backup."""
+    if not os.path.exists(path):
+        return False
+    head = header(read(path)[:HEADER])
+    return bool(head and head["complete"])
+
+
+def whole_image(path, card, flash_kind, pages, ignored=False):
+    """A whole-card image holds exactly the card. With `ignored`, sectors the person chose to
+    Ignore may be zeros: such a difference answers "ignored" instead."""
+    image = read(path)
+    head = header(image)
+    if flash_kind and head and head["kind"] in (2, 8):
+        return checker("check_flash_backup.py", flash_kind, path, card, pages)
+    data = flash_view(card, flash_kind, pages) if flash_kind else read(card)
+    if not head or head["complete"] != 1 or head["backup_kind"] != 2 or head["size"] != HEADER:
+        return f"header {head}"
+    body = image[HEADER:]
+    if len(body) != len(data):
+        return f"the image holds {len(body)} bytes of the card's {len(data)}"
+    if body == data:
+        return None
+    differing = [n for n in range(0, len(data), SECTOR) if body[n:n + SECTOR] != data[n:n + SECTOR]]
+    if ignored and all(body[n:n + SECTOR] == bytes(SECTOR) for n in differing):
+        return "ignored"
+    return f"{len(differing)} sectors differ from the card's, the first {differing[0] // SECTOR}"
+
+
+def checker(name, *args):
+    done = subprocess.run([sys.executable, os.path.join(CHECKERS, name), *map(str, args)], capture_output=True,
+                          text=True)
+    return None if done.returncode == 0 else (done.stderr or done.stdout).strip().splitlines()[-1]
+
+
+class Volume:
+    """A FAT volume's boot sector fields, at a byte offset of a card."""
+
+    def __init__(self, data, offset):
+        boot = data[offset:offset + SECTOR]
+        self.offset = offset
+        self.unit, = struct.unpack_from("<H", boot, 11)
+        self.cluster_sectors = boot[13]
+        self.reserved, = struct.unpack_from("<H", boot, 14)
+        self.fats = boot[16]
+        self.root_entries, = struct.unpack_from("<H", boot, 17)
+        fat16, = struct.unpack_from("<H", boot, 22)
+        self.fat_sectors = fat16 or struct.unpack_from("<I", boot, 36)[0]
+        self.fat32 = fat16 == 0
+        total16, = struct.unpack_from("<H", boot, 19)
+        self.total = total16 or struct.unpack_from("<I", boot, 32)[0]
+
+    def entry_bits(self, room):
+        """FAT12, 16 or 32 by the count of data clusters, as every FAT reader decides."""
+        boot_total = self.total or room // self.unit
+        root = 0 if self.fat32 else (self.root_entries * 32 + self.unit - 1) // self.unit
+        system = self.reserved + self.fats * self.fat_sectors + root
+        clusters = (boot_total - system) // max(self.cluster_sectors, 1)
+        return 32 if self.fat32 else (12 if clusters < 4085 else 16)
+
+    def root_sectors(self):
+        # The image's rule: a partial sector when the entry count is no multiple of the sector size.
+        return self.root_entries * 32 // self.unit + (1 if self.root_entries % self.unit else 0)
+
+
+def volume_offset(data):
+    """Where a system finds the volume: a FAT boot sector in sector 0, else the first partition."""
+    if len(data) < SECTOR or data[510:512] != b"\x55\xaa":
+        return None
+    if data[0] in (0xEB, 0xE9) and struct.unpack_from("<H", data, 11)[0] in (512, 1024, 2048, 4096):
+        return 0
+    start, = struct.unpack_from("<I", data, 454)
+    return start * SECTOR if data[450] in (0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E) else None
+
+
+def used_space_image(path, data):
+    """A used-space image holds the volume's system area and one record and the data of every
+    cluster with a non-zero entry in the first FAT, in FAT order (the card's bytes as its reader
+    shows them)."""
+    image = read(path)
+    head = header(image)
+    if not head or head["complete"] != 1 or head["backup_kind"] != 1:
+        return f"header {head}"
+    offset = volume_offset(data)
+    if offset is None:
+        return "an image of used space of a card without a FAT volume"
+    v = Volume(data, offset)
+    u = v.unit
+    if offset:
+        expected = [data[:offset + u]]
+    else:
+        expected = [data[:u], bytes(u)]
+    if v.reserved > 1:
+        expected.append(data[offset + u:offset + v.reserved * u])
+    fat_at = offset + max(v.reserved, 1) * u
+    fat = data[fat_at:fat_at + v.fat_sectors * u]
+    entry_bits = v.entry_bits(len(data) - offset)
+    if head["fs"] != {12: 1, 16: 2, 32: 3}[entry_bits]:
+        return f"the header says file system {head['fs']} of a FAT{entry_bits} volume"
+    root_at = fat_at + v.fats * v.fat_sectors * u
+    if entry_bits == 12:
+        expected.append(fat)
+    if not v.fat32:
+        expected.append(data[root_at:root_at + v.root_sectors() * u])
+    data_at = root_at + (0 if v.fat32 else v.root_entries * 32 + u - 1) // u * u
+    cluster = v.cluster_sectors * u
+    for entry_offset, value, number in fat_entries(fat, entry_bits):
+        at = data_at + (number - 2) * cluster
+        expected.append(struct.pack("<II", entry_offset, value) + data[at:at + cluster].ljust(cluster, b"\0"))
+    body = b"".join(expected)
+    if image[HEADER:] == body:
+        return None
+    return f"the image's {len(image) - HEADER} bytes are not the {len(body)} of the volume's used space"
+
+
+def fat_entries(fat, bits):
+    if bits == 12:
+        n = 2
+        while n * 3 // 2 + 1 < len(fat):
+            word, = struct.unpack_from("<H", fat, n * 3 // 2)
+            value = word >> 4 if n % 2 else word & 0xFFF
+            if value:
+                yield n * 3 // 2, value, n
+            n += 1
+        return
+    width = bits // 8
+    for n in range(2, len(fat) // width):
+        value = int.from_bytes(fat[n * width:(n + 1) * width], "little")
+        if value:
+            yield n * width, value, n
+
+
+def same_card(source, target):
+    """A plain card written from the source holds the source's bytes from sector 0."""
+    wanted, got = read(source), read(target)
+    if len(got) < len(wanted):
+        return f"the card ({len(got)} bytes) is smaller than the source ({len(wanted)})"
+    if got[:len(wanted)] == wanted:
+        return None
+    first = next(n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR])
+    return f"sector {first // SECTOR} differs from the source"
+
+
+def flash_blocks(data, kind, pages):
+    """Each physical block of a raw flash card image: its number, the logical block it holds
+    (None when it holds none, is bad or is a boot or information block) and its data."""
+    if kind == "ms":
+        size = 4 + pages * SECTOR
+        for number, at in enumerate(range(0, len(data), size)):
+            extra = data[at:at + 4]
+            logical, = struct.unpack(">H", extra[2:4])
+            used = extra[0] & 0x80 and extra[1] & 0x04 and logical != 0xFFFF
+            yield number, logical if used else None, data[at + 4:at + size]
+        return
+    record = SECTOR + 16
+    for number, at in enumerate(range(0, len(data), pages * record)):
+        spare = data[at + SECTOR:at + record]
+        address, = struct.unpack(">H", spare[6:8])
+        used = spare[5] == 0xFF and address not in (0, 0xFFFF) and address & 0x1000 and bin(address).count("1") % 2 == 0
+        pages_data = b"".join(data[at + p * record:at + p * record + SECTOR] for p in range(pages))
+        yield number, number // 1024 * 1000 + (address >> 1 & 0x3FF) if used else None, pages_data
+
+
+def first_data_block(path, kind, pages):
+    return next(number for number, logical, _ in flash_blocks(read(path), kind, pages) if logical is not None)
+
+
+def flash_view(path, kind, pages):
+    """The logical sectors a reader shows of a raw flash card (docs/reader-protocol.md)."""
+    found = {}
+    for _, logical, data in flash_blocks(read(path), kind, pages):
+        if logical is not None:
+            found.setdefault(logical, data)
+    blank = b"\xff" * (pages * SECTOR)
+    view = b"".join(found.get(n, blank) for n in range(max(found) + 1)) if found else b""
+    # Logical sectors no block holds read as 0xFF, up to the end of the partition.
+    if view[510:512] == b"\x55\xaa":
+        start, count = struct.unpack_from("<II", view, 454)
+        view = view.ljust((start + count) * SECTOR, b"\xff")
+    return view
+
+
+def same_view(source, target, kind, pages):
+    """Two raw flash cards show a reader the same logical sectors."""
+    wanted, got = flash_view(source, kind, pages), flash_view(target, kind, pages)
+    if wanted == got:
+        return None
+    if len(wanted) != len(got):
+        return f"the cards show {len(wanted)} and {len(got)} bytes"
+    first = next(n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR])
+    return f"logical sector {first // SECTOR} differs from the source's"
+
+
+def holds_image(image_path, target, kind, pages):
+    """A card restored from a whole image of plain sectors holds the image's sectors from 0, as
+    the reader shows the card."""
+    body = read(image_path)[HEADER:]
+    got = flash_view(target, kind, pages) if kind else read(target)
+    if len(got) < len(body):
+        return f"the card ({len(got)} bytes) is smaller than the image ({len(body)})"
+    if got[:len(body)] == body:
+        return None
+    first = next(n for n in range(0, len(body), SECTOR) if got[n:n + SECTOR] != body[n:n + SECTOR])
+    return f"sector {first // SECTOR} differs from the image's"
+
+
+def sound_volume(data, card_bytes):
+    """The card's volume, found as a system finds it: fsck.fat -n takes it, mtools lists it, and
+    it spans the card."""
+    offset = volume_offset(data)
+    if offset is None:
+        return "no FAT volume where a system looks for one"
+    boot = data[offset:offset + SECTOR]
+    unit, = struct.unpack_from("<H", boot, 11)
+    total = struct.unpack_from("<H", boot, 19)[0] or struct.unpack_from("<I", boot, 32)[0]
+    if total * unit > card_bytes - offset or total * unit < (card_bytes - offset) * 0.9:
+        return f"the volume of {total * unit} bytes does not fit a card of {card_bytes - offset} from {offset}"
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "volume.img")
+        with open(path, "wb") as out:
+            out.write(data[offset:offset + total * unit])
+        fsck = subprocess.run(["fsck.fat", "-n", path], capture_output=True, text=True)
+        if fsck.returncode != 0 and not label_remarks_only(fsck.stdout + fsck.stderr):
+            return "fsck.fat: " + " ".join((fsck.stdout + fsck.stderr).split()[-12:])
+        listing = subprocess.run(["mdir", "-i", path, "::"], capture_output=True, text=True,
+                                 env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        if listing.returncode != 0:
+            return "mtools cannot list the volume: " + listing.stderr.strip()
+    return None
+
+
+def label_remarks_only(report):
+    """fsck.fat's only remarks are about the volume label, which it would drop: a boot record
+    without the extended signature (the raw flash cards' standard boot record) keeps no label."""
+    remarks = [line for line in report.splitlines() if line.strip() and not line.startswith(("fsck.fat ", "/"))
+               and "Leaving filesystem unchanged" not in line]
+    return bool(remarks) and all("label" in line.lower() for line in remarks)
+
+
+def same_files(source, target):
+    """Two cards' volumes (their bytes as the readers show them) hold the same tree, file for file
+    byte for byte, and the target's is sound."""
+    why = sound_volume(target, len(target))
+    if why and "does not fit" not in why:
+        return why
+    with tempfile.TemporaryDirectory() as work:
+        trees = []
+        for name, data in (("source", source), ("target", target)):
+            path, tree = os.path.join(work, name + ".img"), os.path.join(work, name)
+            with open(path, "wb") as out:
+                out.write(data)
+            os.mkdir(tree)
+            subprocess.run(["mcopy", "-s", "-n", "-i", f"{path}@@{volume_offset(data)}", "::*", tree],
+                           capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+            trees.append(tree)
+        return first_difference(filecmp.dircmp(*trees))
+
+
+def first_difference(compared):
+    if compared.left_only or compared.right_only:
+        return f"files on one card only: {(compared.left_only + compared.right_only)[:3]}"
+    _, mismatch, errors = filecmp.cmpfiles(compared.left, compared.right, compared.common_files, shallow=False)
+    if mismatch or errors:
+        return f"files differ: {(mismatch + errors)[:3]}"
+    for sub in compared.subdirs.values():
+        why = first_difference(sub)
+        if why:
+            return why
+    return None

@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""The road matrix: runs its cases through the real program and judges each by the truth.
+
+Usage: road_matrix.py --program <Tarnlok> --work <folder> [--sample N | --case N[,N...]] [--jobs J]
+                      [--report <file>] [--keep]
+
+Without --sample or --case it runs every case. Each case ends as pass, fail, known (a fault on
+the known-open list), listed (an outcome the program is asked to give that the rules call
+unsound), or skipped (it needs tooling the machine lacks). The exit status is 1 when a case
+fails. README.md says more.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cards  # noqa: E402
+import generate  # noqa: E402
+import judges  # noqa: E402
+import program  # noqa: E402
+import scenario  # noqa: E402
+import tables  # noqa: E402
+
+SUCCESS = {"backup": "Successfully completed the backup", "restore": "Successfully restored",
+           "duplicate": "Successfully duplicated", "format": "Format completed successfully"}
+# Boxes that ask before a run (or the person's own choice), which tell no failure.
+ASKING = ("Please close all", "WARNING: Restore will delete", "Are you certain", "already exists")
+
+
+def digest(path):
+    if not os.path.exists(path):
+        return None
+    h = hashlib.sha1()
+    with open(path, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    return h.hexdigest()
+
+
+class Case:
+    def __init__(self, index, values, work):
+        self.index, self.values = index, values
+        self.folder = os.path.join(work, "cases", str(index))
+        self.cards = os.path.join(work, "cards")
+        self.operation = values["operation"]
+        self.family = self.operation.split("-")[0]
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def prepare(self):
+        """Copies the cards into the case's folder; returns what the scenario needs."""
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.path("out"))
+        card = self.values["card"]
+        shutil.copyfile(os.path.join(self.cards, card + ".img"), self.path("source.img"))
+        images = {"source": self.path("source.img"), "image": self.path("out/card.FMB")}
+        images["image_windows"] = program.windows_path(images["image"])
+        if self.values["reader"] in tables.TWINS:
+            shutil.copyfile(self.path("source.img"), self.path("bystander.img"))
+            images["bystander"] = self.path("bystander.img")
+        if self.family in ("restore", "duplicate"):
+            images["target"] = self.path("target.img")
+            images["target_description"] = self.target(images["target"])
+        return images
+
+    def target(self, path):
+        card = self.values["card"]
+        wanted = scenario.target_card(self.values)
+        if wanted == "fresh":
+            shutil.copyfile(os.path.join(self.cards, cards.target_name(card) + ".img"), path)
+            return cards.description(cards.target_name(card), path)
+        if wanted == "other" and tables.plain(card):
+            shutil.copyfile(os.path.join(self.cards, cards.target_name("sm-32-photos") + ".img"), path)
+            return cards.description(cards.target_name("sm-32-photos"), path)
+        sectors = 65536 if wanted == "other" else wanted
+        cards.pattern_card(path, sectors)
+        kind = "cf" if wanted == "other" else {"ls120": "floppy"}.get(tables.kind_of(card), tables.kind_of(card))
+        return {"kind": kind, "image": path, "sectors": sectors}
+
+    def command(self):
+        return f"scripts/road-matrix --case {self.index}"
+
+
+def run_case(index, values, work, keep):
+    case = Case(index, values, work)
+    need = tables.needs(values)
+    if need in tables.NOT_YET_TOOLED:
+        return index, "skipped", f"needs {need}"
+    started = time.monotonic()
+    try:
+        verdict, reason = judged(case, values)
+    except Exception as error:  # a judge that cannot read what the run left is a finding too
+        verdict, reason = "fail", f"the judge failed: {error!r}"
+    if verdict == "fail":
+        listed = tables.listed_reason(tables.LISTED, values)
+        known = tables.listed_reason(tables.KNOWN_OPEN, values)
+        verdict, reason = ("listed", f"{listed}; {reason}") if listed and "wrong result" in reason else (
+            ("known", f"{known}; {reason}") if known else (verdict, reason))
+    # Cards take room: a case's folder stays only when asked for (a case run alone keeps it).
+    if not keep:
+        shutil.rmtree(case.folder, ignore_errors=True)
+    return index, verdict, f"{reason} ({time.monotonic() - started:.0f} s)"
+
+
+def judged(case, values):
+    images = case.prepare()
+    rng = scenario.case_rng(generate.SEED, case.index)
+    machine = scenario.machine(values, images, rng)
+    if case.family == "restore":
+        before = program.run_machine(case.folder, "backup", {**machine, "readers": clean(machine["readers"])},
+                                     scenario.backup_script(values, scenario.letters(values)[0], images["image_windows"])
+                                     + "reply OK|Yes\n" * 4 + "wait 500\nclose\nquit\n")
+        if not judges.complete_image(images["image"]):
+            return "fail", f"the backup the restore needs was not made: {last_words(before)}"
+        flash = tables.kind_of(values["card"]) if tables.kind_of(values["card"]) in tables.FLASH else None
+        why = backup_right({**values, "event": "none"}, images, flash, scenario.pages(values["card"]))
+        if why:
+            return "fail", f"the backup the restore reads is wrong: {why}"
+    kept = {name: digest(path) for name, path in images.items() if name in ("source", "bystander", "target", "image")}
+    result = program.run_machine(case.folder, "run", machine, scenario.script(values, images))
+    why = run_fault(result)
+    if why:
+        return "fail", why
+    if case.family == "restore" and any("Invalid Backup" in m for m in result.messages()):
+        return "fail", "the restore refuses an image its backup called complete"
+    changed = {name for name, d in kept.items() if digest(images[name]) != d}
+    return verdict_of(case, values, images, result, changed)
+
+
+def clean(readers):
+    """The readers as they are before the case's event: the backup a restore reads is sound."""
+    keep = ("faults", "pulledAfterCommands", "writeProtected")
+    return [{**r, "card": {k: v for k, v in r["card"].items() if k not in keep}} for r in readers]
+
+
+def run_fault(result):
+    if result.hung:
+        return f"no end within {program.TIMEOUT} s"
+    if "Sanitizer" in result.error or result.status not in (0, 1):
+        return f"crash: status {result.status}: {result.error.strip()[-300:]}"
+    if result.status != 0:
+        stopped = [line for line in result.error.splitlines() if line.startswith("script:")]
+        return f"the run stopped: {(stopped or [result.error.strip()[-300:]])[-1]}"
+    return None
+
+
+def last_words(result):
+    messages = result.messages()
+    return messages[-1] if messages else (result.error.strip()[-200:] or "no message")
+
+
+def verdict_of(case, values, images, result, changed):
+    messages = result.messages()
+    succeeded = any(SUCCESS[case.family] in m for m in messages)
+    told = any(not any(a in m for a in ASKING) for m in messages)
+    if "bystander" in changed:
+        return "fail", "the card in the other reader of the same model was written"
+    if values["event"] == "declined":
+        written = changed & {"source", "target"}
+        return ("fail", f"declined, yet the {', '.join(sorted(written))} card was written") if written else (
+            ("fail", "declined, yet success was said") if succeeded else ("pass", "declined, nothing written"))
+    if case.family in ("backup", "duplicate") and "source" in changed:
+        return "fail", "the card read was written"
+    if case.family == "restore" and "image" in changed:
+        return "fail", "the backup image was changed"
+    if not succeeded:
+        if not told:
+            return "fail", "failure without a word: " + last_words(result)
+        if case.family == "backup" and judges.complete_image(images["image"]):
+            return "fail", "failure said, yet an image claims to be complete"
+        return "pass", "failure told: " + last_words(result)
+    why = right_result(case, values, images)
+    return ("fail", f"success said over a wrong result: {why}") if why else ("pass", "success, result right")
+
+
+def card_view(path, flash, pages):
+    """A card's bytes as its reader shows them."""
+    return judges.flash_view(path, flash, pages) if flash else judges.read(path)
+
+
+def right_result(case, values, images):
+    card = values["card"]
+    flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
+    pages = scenario.pages(card)
+    if case.family == "backup":
+        return backup_right(values, images, flash, pages)
+    if case.family == "format":
+        data = card_view(images["source"], flash, pages)
+        return judges.sound_volume(data, len(data))
+    if case.family == "duplicate":
+        return judges.same_view(images["source"], images["target"], flash, pages) if flash else judges.same_card(
+            images["source"], images["target"])
+    return restored(case, values, images, flash, pages)
+
+
+def backup_right(values, images, flash, pages):
+    """The image holds the card; a used-space backup of a volume it cannot walk asks, and on Yes
+    copies the whole card."""
+    head = judges.header(judges.read(images["image"])[:judges.HEADER]) or {}
+    if head.get("backup_kind") == 2:
+        ignored = "Ignore" in values["event"]
+        return judges.whole_image(images["image"], images["source"], flash, pages, ignored)
+    return judges.used_space_image(images["image"], card_view(images["source"], flash, pages))
+
+
+def restored(case, values, images, flash, pages):
+    """A restored card holds what its image holds, as the card's reader shows it."""
+    target = images["target_description"]["kind"]
+    kind = (judges.header(judges.read(images["image"])[:judges.HEADER]) or {}).get("kind")
+    if kind in (2, 8):
+        if case.operation != "restore-same":
+            return "a raw flash image was written onto a card of another kind or size"
+        return judges.checker("check_flash_restore.py", flash, images["source"], images["target"], pages)
+    if judges.header(judges.read(images["image"]))["backup_kind"] == 1:
+        view = flash if target in tables.FLASH else None
+        return judges.same_files(card_view(images["source"], flash, pages), card_view(images["target"], view, pages))
+    target_pages = cards.pages_per_block(cards.target_name("sm-32-photos")) if target == "sm" else pages
+    return judges.holds_image(images["image"], images["target"], target if target in tables.FLASH else None,
+                              target_pages)
+
+
+def chosen(args, cases):
+    if args.case:
+        return [int(n) for n in args.case.split(",")]
+    numbers = range(1, len(cases) + 1)
+    return [n for n in numbers if (n - 1) % args.sample == 0] if args.sample else list(numbers)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--sample", type=int, help="every Nth case only")
+    parser.add_argument("--case", help="these cases only (numbers, comma-separated)")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--report")
+    parser.add_argument("--keep", action="store_true", help="keep every case's folder (--case keeps its own)")
+    args = parser.parse_args()
+    args.keep = args.keep or bool(args.case)
+    program.PROGRAM = os.path.abspath(args.program)
+    work = os.path.abspath(args.work)
+    started = time.monotonic()
+    cards.make_all(os.path.join(work, "cards"))
+    cases = generate.generate()
+    numbers = chosen(args, cases)
+    rows = []
+    with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
+        futures = [pool.submit(run_case, n, cases[n - 1], work, args.keep) for n in numbers]
+        for future in concurrent.futures.as_completed(futures):
+            index, verdict, reason = future.result()
+            rows.append((index, verdict, reason))
+            if verdict == "fail":
+                print(f"FAIL {index} {generate.name_of(cases[index - 1])}: {reason}\n"
+                      f"  run it alone: scripts/road-matrix --case {index}", flush=True)
+    rows.sort()
+    counts = {v: sum(1 for r in rows if r[1] == v) for v in ("pass", "fail", "known", "listed", "skipped")}
+    summary = (f"{len(rows)} cases of {len(cases)}: " + ", ".join(f"{n} {v}" for v, n in counts.items())
+               + f" in {time.monotonic() - started:.0f} s")
+    report = "".join(f"{i}\t{generate.name_of(cases[i - 1])}\t{v}\t{r}\n" for i, v, r in rows) + summary + "\n"
+    if args.report:
+        with open(args.report, "w") as out:
+            out.write(report)
+    print(summary)
+    return 1 if counts["fail"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

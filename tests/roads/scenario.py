@@ -1,0 +1,141 @@
+"""One case as a machine description and a script: which cards sit in which readers, which card
+the event strikes, and the steps of the operation. Boxes are answered by role (reply A|B|C):
+the error prompt with the case's answer, a message box with OK, else Yes; a declined case
+answers the first box (the confirmation) with Cancel or No."""
+import random
+
+from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain
+from cards import SECTOR, description, pages_per_block
+from judges import first_data_block
+
+SOURCE, TARGET, OTHER = "E", "G", "F"
+REPLIES = 40  # boxes a run may show after its start (Ignore asks again for each page)
+
+
+def reader(name, letter, card, product=None):
+    described = {**READERS[name][0], "letter": letter, "card": card}
+    if product:
+        described["product"] = product
+    return described
+
+
+def letters(case):
+    """The letters of the case's card and of the card written (restore and duplicate targets)."""
+    bus = READERS[case["reader"]][0]["bus"]
+    if bus in ("floppy", "ls120"):
+        return "A", "B"
+    return (OTHER if case["reader"] == "twin-second" else SOURCE), TARGET
+
+
+def struck_card(case):
+    """Which card the event strikes: the card written by restores, formats and duplicate's writes,
+    else the card read."""
+    operation, event = case["operation"], case["event"]
+    if operation.startswith(("restore", "format")):
+        return "target" if operation.startswith("restore") else "source"
+    return "target" if event.startswith(("write", "erase")) or event == "write-protected" else "source"
+
+
+def apply_event(card, case, source, rng):
+    """The event on the card it strikes: a fault on a sector of the first 3000 (read by every
+    whole copy) or on the first block that holds data, once when the answer goes on."""
+    event = case["event"]
+    kind = event.split("/")[0]
+    if kind in ("read-fault", "write-fault", "erase-fault"):
+        op = kind.split("-")[0]
+        times = 1 if event.endswith("Retry") else "always"
+        if plain(case["card"]):
+            span = CARDS[case["card"]].get("sectors", 4000)
+            card["faults"] = [{"op": op, "sector": rng.randrange(0, min(span, 3000)), "times": times}]
+        else:
+            block = first_data_block(source, kind_of(case["card"]), pages(case["card"]))
+            card["faults"] = [{"op": op, "block": block, "times": times}]
+    elif kind == "pulled":
+        card["pulledAfterCommands"] = PULLED_AFTER[event.split("/")[1]]
+    elif event == "write-protected":
+        card["writeProtected"] = True
+
+
+def machine(case, images, rng):
+    """The description: the case's card, its twin's bystander, the target reader."""
+    source_letter, target_letter = letters(case)
+    source = description(case["card"], images["source"])
+    target = images.get("target_description")
+    apply_event(target if struck_card(case) == "target" and target else source, case, images["source"], rng)
+    readers = [reader(case["reader"], source_letter, source)]
+    if case["reader"] in TWINS:
+        other = OTHER if source_letter == SOURCE else SOURCE
+        readers.append(reader(case["reader"], other, description(case["card"], images["bystander"])))
+    if target:
+        readers.append(reader(case["reader"], target_letter, target, product="Second Reader"))
+    readers.sort(key=lambda r: r["letter"])
+    return {"version": 1, "windows": case["family"], "readers": readers}
+
+
+def answers(case, count):
+    """The replies to the run's boxes: a fault's answer goes to the first two (the prompt comes
+    after at most one question); Retry stops there, so a box that keeps asking ends."""
+    event = case["event"]
+    prompt = event.split("/")[1] if "fault" in event else "Abort"
+    later = "Abort" if prompt == "Retry" else prompt
+    return "".join(f"reply {prompt if n < 2 else later}|OK|Yes|Cancel\n" for n in range(count))
+
+
+def backup_script(case, letter, image, free_bytes=None):
+    """The Backup page's steps up to the start. Raw flash cards keep the page's own choice: some
+    readers show them as plain sectors (the choice is offered, used space first), the others
+    copy them whole, block by block (no choice)."""
+    steps = f"press 1\ndevice {letter}:\ntab Tools\npress 1171\ntext 1039 {image}\n"
+    if plain(case["card"]):
+        steps += f"check {1096 if case['operation'].endswith('used') else 1097}\n"
+    if free_bytes is not None:
+        steps += f"freespace {free_bytes}\n"
+    return steps + "press 1052\n"
+
+
+def script(case, images):
+    """The steps of the operation the case runs (restores read an image made before)."""
+    operation, event = case["operation"], case["event"]
+    source_letter, target_letter = letters(case)
+    more = answers(case, REPLIES) + "wait 500\nclose\nquit\n"
+    first = "reply Cancel|No\n" if event == "declined" else ""
+    if operation.startswith("backup"):
+        free = card_bytes(case["card"]) // 2 if event == "output-full" else None
+        return backup_script(case, source_letter, images["image_windows"], free) + more
+    if operation.startswith("restore"):
+        return (f"press 1\ndevice {target_letter}:\ntab Tools\npress 1169\ntext 1058 {images['image_windows']}\n"
+                f"press 1067\n{first}" + more)
+    if operation == "duplicate":
+        before_swap = answers(case, 2 if event.startswith("read-fault") else 1)
+        return (f"press 1\ndevice {source_letter}:\ntab Tools\npress 1170\npress 1068\n{before_swap}wait 500\n"
+                f"card swap {source_letter}: {target_letter}:\n" + more)
+    choice = 1082 if operation == "format-quick" else 1083
+    return f"press 1\ndevice {source_letter}:\ntab Tools\npress 1172\ncheck {choice}\nuncheck 1085\npress 1089\n{first}" + more
+
+
+def card_bytes(card):
+    spec = CARDS[card]
+    if spec["kind"] == "sm":
+        return 1 << 20  # a rough size is enough for a disk that fills half way
+    if spec["kind"] == "ms":
+        return spec["blocks"] * spec["pages"] * SECTOR
+    return spec["sectors"] * SECTOR
+
+
+def target_card(case):
+    """The card a restore or duplicate writes onto, and its sectors for plain cards."""
+    operation, card = case["operation"], case["card"]
+    if operation == "restore-other":
+        return "other"
+    if plain(card):
+        sectors = CARDS[card]["sectors"]
+        return {"restore-larger": sectors + 8192, "restore-smaller": sectors - 1024}.get(operation, sectors)
+    return "fresh"
+
+
+def case_rng(seed, index):
+    return random.Random(seed * 1000003 + index)
+
+
+def pages(card):
+    return pages_per_block(card) if kind_of(card) in ("sm", "ms") else None

@@ -1,0 +1,184 @@
+"""The road matrix's dimensions, the rules that say which values meet, and its two lists.
+
+A value that names `needs` waits for test tooling the machine lacks; its cases are made (so the
+case numbers stay put) and reported as skipped until the name leaves NOT_YET_TOOLED.
+"""
+
+FAMILIES = ["95", "98", "me", "nt4", "2000", "xp"]
+NINE_X = {"95", "98", "me"}
+
+# Tooling the machine does not have yet: remove a name when it lands.
+NOT_YET_TOOLED = {"floppy-geometries", "twin-readers-9x"}
+
+# Reader: its description, the card kinds it takes.
+READERS = {
+    "usb-newer": ({"bus": "usb", "maker": True, "firmware": "newer"}, {"cf", "sm", "ms", "mspro"}),
+    "usb-older": ({"bus": "usb", "maker": True, "firmware": "older"}, {"cf", "sm", "ms"}),
+    "usb-wide": ({"bus": "usb", "maker": True, "firmware": "wide"}, {"cf", "sm", "ms", "mspro"}),
+    "usb-other": ({"bus": "usb"}, {"cf", "mmcsd"}),
+    "ide": ({"bus": "ide", "maker": True}, {"cf", "sm", "ms", "mspro"}),
+    "pcmcia": ({"bus": "pcmcia", "maker": True}, {"cf", "sm", "ms", "mspro"}),
+    "floppy": ({"bus": "floppy"}, {"floppy"}),
+    "ls120": ({"bus": "ls120"}, {"ls120"}),
+    # Two readers of one model side by side, the case's card in the first or the second.
+    "twin-first": ({"bus": "usb", "maker": True, "firmware": "newer"}, {"cf", "sm", "ms", "mspro"}),
+    "twin-second": ({"bus": "usb", "maker": True, "firmware": "newer"}, {"cf", "sm", "ms", "mspro"}),
+}
+TWINS = {"twin-first", "twin-second"}
+
+# Card: kind, how it is made (cards.py), size, whether it holds a FAT volume, tooling needed.
+#   plain cards: sectors, and `layout` for mkfs.fat: fat type, partition start (None: no
+#   partition table), logical sector size, hidden sectors written (None: as mkfs.fat writes),
+#   and `damage` of the boot sector after filling.
+CARDS = {
+    "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63),
+    "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048),
+    "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None),
+    "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63),
+    "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192),
+    "cf-hidden-wrong": dict(kind="cf", sectors=32768, fat=16, start=63, hidden=0),
+    "cf-sector1024": dict(kind="cf", sectors=65536, fat=16, start=63, logical=1024),
+    "cf-sector2048-bare": dict(kind="cf", sectors=65536, fat=16, start=None, logical=2048),
+    "cf-total-ffffffff": dict(kind="cf", sectors=32768, fat=16, start=63, damage="total"),
+    "cf-longer-volume": dict(kind="cf", sectors=32768, fat=16, start=63, damage="longer"),
+    "cf-blank": dict(kind="cf", sectors=32768, fat=None),
+    "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True),
+    "floppy-1440-blank": dict(kind="floppy", sectors=2880, fat=None),
+    "floppy-720": dict(kind="floppy", sectors=1440, fat=12, start=None, floppy=True, needs="floppy-geometries"),
+    "floppy-1200": dict(kind="floppy", sectors=2400, fat=12, start=None, floppy=True, needs="floppy-geometries"),
+    "floppy-2880": dict(kind="floppy", sectors=5760, fat=12, start=None, floppy=True, needs="floppy-geometries"),
+    "ls120": dict(kind="ls120", sectors=245760, fat=16, start=None),
+    # Raw flash cards as the machine makes them (the default machine's hold photographs).
+    "sm-32-photos": dict(kind="sm", code=0x75, default="sm.img"),
+    "sm-4": dict(kind="sm", code=0xE5),
+    "sm-8": dict(kind="sm", code=0xE6),
+    "sm-16-bad0": dict(kind="sm", code=0x73, bad=[0, 77]),
+    "sm-64": dict(kind="sm", code=0x76),
+    "sm-128-bad": dict(kind="sm", code=0x79, bad=[5, 1500]),
+    "ms-64-photos": dict(kind="ms", blocks=4096, pages=32, default="ms.img"),
+    "ms-16": dict(kind="ms", blocks=2048, pages=16),
+    "ms-16-bad0": dict(kind="ms", blocks=2048, pages=16, bad=[0]),
+    "ms-32-bad": dict(kind="ms", blocks=2048, pages=32, bad=[300]),
+    "mspro-32": dict(kind="mspro", sectors=65536, fat=16),
+}
+FLASH = {"sm", "ms"}
+
+OPERATIONS = ["backup-whole", "backup-used", "restore-same", "restore-used", "restore-larger",
+              "restore-smaller", "restore-other", "duplicate", "format-quick", "format-full"]
+
+# Event: what happens to which card; a fault's answer is the error prompt's.
+EVENTS = ["none", "read-fault/Abort", "read-fault/Retry", "read-fault/Ignore", "read-fault/IgnoreAll",
+          "write-fault/Abort", "write-fault/Retry", "write-fault/IgnoreAll", "erase-fault/IgnoreAll",
+          "pulled/start", "pulled/tenth", "pulled/half", "pulled/late", "write-protected", "declined",
+          "output-full"]
+
+# Commands after which a pulled card leaves, by moment.
+PULLED_AFTER = {"start": 3, "tenth": 25, "half": 120, "late": 600}
+
+
+def kind_of(card):
+    return CARDS[card]["kind"]
+
+
+def plain(card):
+    return kind_of(card) not in FLASH
+
+
+def reads(operation):
+    return operation.startswith(("backup", "duplicate"))
+
+
+def writes(operation):
+    return operation.startswith(("restore", "duplicate", "format"))
+
+
+def meets(case):
+    """Whether the values of a (partial) case can meet on one road."""
+    family, reader, card = case.get("family"), case.get("reader"), case.get("card")
+    operation, event = case.get("operation"), case.get("event")
+    if reader and card and kind_of(card) not in READERS[reader][1]:
+        return False
+    if card and operation:
+        if operation in ("backup-used", "restore-used", "restore-larger", "restore-smaller") and not plain(card):
+            return False
+        if operation == "restore-other" and kind_of(card) in ("floppy", "ls120"):
+            return False
+    if reader and operation == "restore-other" and reader in ("usb-other",):
+        return False
+    if operation and event:
+        fault = event.split("/")[0]
+        if fault == "read-fault" and not reads(operation):
+            return False
+        if fault in ("write-fault", "declined") and not writes(operation):
+            return False
+        if fault == "declined" and operation == "duplicate":
+            return False
+        # Before Duplicate asks for the other card its read prompts must come in a known number:
+        # Ignore asks again for each part of a block, a fault that passes at once asks nothing.
+        if operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry"):
+            return False
+        if fault == "erase-fault" and not writes(operation):
+            return False
+        if event == "output-full" and not operation.startswith("backup"):
+            return False
+        if event == "write-fault/Retry" and operation.startswith("format"):
+            return False
+    if card and event and event.startswith("erase-fault") and plain(card):
+        return False
+    return True
+
+
+def needs(case):
+    """The tooling a case waits for, or None."""
+    if "needs" in CARDS[case["card"]]:
+        return CARDS[case["card"]]["needs"]
+    if case["reader"] in TWINS and case["family"] in NINE_X:
+        return "twin-readers-9x"
+    return None
+
+
+# Faults of today's program that other work mends; a case that matches (every key given equal,
+# a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
+# "fail". Shrink as the mends land.
+KNOWN_OPEN = [
+    (dict(reader=("ide", "pcmcia"), card=("sm*", "ms*"), event="pulled/*"),
+     "a raw flash card pulled in an IDE or PCMCIA slot: success over a short image or card"),
+    (dict(card="cf-sector*", operation=("backup-used", "restore-used")),
+     "used-space backup of a volume whose logical sectors are not 512 bytes"),
+    (dict(card=("cf-total-ffffffff", "cf-longer-volume"), operation="restore-used"),
+     "used-space backup of a damaged boot sector that the restore refuses"),
+    (dict(card="ms-16-bad0", operation=("restore-*", "duplicate")),
+     "stick images between sticks whose boot blocks lie at different places"),
+    (dict(card="mspro*", reader=("ide", "pcmcia")), "a Memory Stick Pro in an IDE or PCMCIA slot taken for a Memory Stick"),
+    (dict(card="cf-fat32-bare", operation="format-*"), "a FAT32 boot record in sector 0 survives the format"),
+    (dict(card="floppy-2880", operation="format-*"), "a floppy of another size formatted as 1.44 MB"),
+    (dict(reader="twin-*", family=("95", "98", "me"), operation="format-*"),
+     "on Windows 9x the format reaches the card in the other reader of the same model"),
+    # Found by the matrix.
+    (dict(reader=("ide", "pcmcia"), card=("sm-16-bad0", "sm-128-bad"), operation=("restore-*", "duplicate")),
+     "a SmartMedia card with factory-bad blocks written through an IDE or PCMCIA slot: a logical block twice"),
+]
+
+# Outcomes the program is asked to give that the rules would call unsound: the error prompt's
+# Ignore skips the block and the run goes on to say success.
+LISTED = [
+    (dict(operation="backup-*", event="read-fault/Ignore*"),
+     "a block the person chose to Ignore is held in the backup as zeros and the run says success"),
+    (dict(operation="duplicate", event="read-fault/Ignore*"),
+     "a block the person chose to Ignore is copied as zeros and the run says success"),
+    (dict(operation="*", event="write-fault/IgnoreAll"),
+     "a write the person chose to Ignore is skipped and the run says success"),
+]
+
+
+def matches(pattern, case):
+    return all(any(value_matches(w, case[key]) for w in (want if isinstance(want, tuple) else (want,)))
+               for key, want in pattern.items())
+
+
+def value_matches(want, value):
+    return value.startswith(want[:-1]) if want.endswith("*") else value == want
+
+
+def listed_reason(table, case):
+    return next((reason for pattern, reason in table if matches(pattern, case)), None)
