@@ -6,15 +6,20 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/registry/profile.h"
+#include "platform/win/system/help_document.h"
 #include "platform/win/system/shell_services.h"
 #include "controls/control_ids.h"
 #include "shell/main_dlg.h"
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
+#include "device/device_messages.h"
+#include "device/string_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +28,24 @@ namespace tarnlok {
 namespace {
 
 using Help = test_support::ProgramTest;
+
+// Lower case, without accelerator marks and colons, every run of white space one blank: a label
+// reads the same wherever a help line breaks it.
+std::string Plain(const std::string& text) {
+  std::string plain;
+  for (const char c : text) {
+    if (c == '&' || c == ':') continue;
+    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (blank && (plain.empty() || plain.back() == ' ')) continue;
+    plain += blank ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (!plain.empty() && plain.back() == ' ') plain.pop_back();
+  return plain;
+}
+
+std::string TopicText(const win::HelpDocument& document, const char* key) {
+  return Plain(win::FindHelpTopic(document, win::HELP_KEY, reinterpret_cast<std::uintptr_t>(key)).text);
+}
 
 TEST_F(Help, EveryRoadOfTheMainWindowOpensThePagesTopic) {
   Start(test_support::TwoReaders("xp"));
@@ -149,6 +172,32 @@ TEST_F(Help, TheHelpFileHasATopicForEveryKeyTheProgramPasses) {
       const win::DWORD context = ui::kHelpContextBase + dialog;
       ui::CWnd::FromHandlePermanent(main)->ui::CWnd::WinHelp(context, win::HELP_CONTEXT);
       EXPECT_EQ(test_support::ShownHelpTopic(), title) << context;
+    }
+    ui::SendMessage(main, ui::WM_COMMAND, ui::IDCANCEL, 0);
+  });
+  EXPECT_NO_THROW(Run());
+}
+
+// The topics explain what the pages show and offer, and nothing they do not.
+TEST_F(Help, ThePageTopicsNameWhatThePagesShowAndOffer) {
+  Start(test_support::TwoReaders("xp"));
+  test_support::HideNotes();
+  driver.OnDialog(kMainTemplate, [&](ui::HWND main) {
+    const auto document = win::ReadHelpDocument(MainApp().m_helpFilePath.c_str());
+    ASSERT_TRUE(document.has_value());
+    const std::string information = TopicText(*document, "Tab Style Layout");
+    for (const int label :
+         {info_page::kDriveLabel, info_page::kDeviceNameLabel, info_page::kFirmwareLabel, info_page::kVolumeLabelLabel,
+          info_page::kCapacityLabel, info_page::kFileSystemLabel, info_page::kLowLevelSupportLabel}) {
+      const std::string shown = Plain(test_support::ItemText(ActivePageHwnd, label));
+      ASSERT_FALSE(shown.empty()) << label;
+      EXPECT_NE(information.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_EQ(information.find("write protect"), std::string::npos);
+    EXPECT_EQ(information.find("needed"), std::string::npos);
+    const std::string format = TopicText(*document, "Tarnlok Format");
+    for (const win::UINT choice : {kStringQuickFormat, kStringFullFormat}) {
+      EXPECT_NE(format.find(Plain(LoadProgramString(choice))), std::string::npos) << choice;
     }
     ui::SendMessage(main, ui::WM_COMMAND, ui::IDCANCEL, 0);
   });

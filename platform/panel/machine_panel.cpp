@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <string_view>
 
 namespace machine {
 namespace {
@@ -117,6 +119,7 @@ void MachinePanel::DoDataExchange(ui::CDataExchange* dx) { ui::DDX_Control(dx, k
 
 ui::BOOL MachinePanel::OnInitDialog() {
   CDialog::OnInitDialog();
+  UseListFont();
   list_.SetExtendedStyle(ui::LVS_EX_FULLROWSELECT);
   for (std::size_t i = 0; i < kColumns.size(); ++i) list_.InsertColumn(static_cast<int>(i), kColumns[i]);
   for (const ReaderDescription& reader : machine_.Description().readers) {
@@ -127,6 +130,18 @@ ui::BOOL MachinePanel::OnInitDialog() {
   if (list_.GetItemCount() > 0) list_.SetItemState(0, kChosen, kChosen);
   Refresh();
   return win::TRUE;
+}
+
+// The list keeps the host font's own letter spacing: squeezed to the narrow dialog face, a drive's
+// colon runs into its letter ("I:" reads "t").
+void MachinePanel::UseListFont() {
+  ui::LOGFONTA face{};
+  GetFont()->GetLogFont(&face);
+  constexpr std::string_view kListFace = "Tahoma";
+  std::fill(std::begin(face.lfFaceName), std::end(face.lfFaceName), '\0');
+  std::copy(kListFace.begin(), kListFace.end(), face.lfFaceName);
+  listFont_.CreateFontIndirect(&face);
+  list_.SetFont(&listFont_);
 }
 
 void MachinePanel::Refresh() {

@@ -49,6 +49,7 @@ class MachinePanel : public ui::CDialog {
   std::optional<std::size_t> Selected() const;
   std::shared_ptr<Reader> SelectedReader() const;
   void UpdateButtons();
+  void UseListFont();
   // Widens the columns to their texts, and the list and the panel to the columns.
   void FitColumns();
   // Stands the panel beside the program's main window; false while that is not shown yet.
@@ -67,6 +68,7 @@ class MachinePanel : public ui::CDialog {
 
   Machine& machine_;
   ui::CListCtrl list_;
+  ui::CFont listFont_;
 };
 
 }  // namespace machine

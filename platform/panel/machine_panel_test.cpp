@@ -10,6 +10,8 @@
 #include "platform/ui/windows/menu.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/dialogs/prompter.h"
+#include "platform/ui/gdi/gdi.h"
+#include "platform/ui/windows/styles.h"
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/paths.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace machine {
 namespace {
@@ -142,6 +145,46 @@ TEST_F(MachinePanelTest, ListsEachReaderWithItsCard) {
   EXPECT_FALSE(Enabled(MachinePanel::kRemove));
   EXPECT_TRUE(Enabled(MachinePanel::kInsert));
   EXPECT_FALSE(Enabled(MachinePanel::kWriteProtect));
+}
+
+// The runs of inked pixel columns that a row's Drive cell shows on the panel's picture: one for
+// each mark a person tells apart.
+int InkedRunsOfDriveCell(ui::HWND panel, ui::CListCtrl& list, int row) {
+  const std::filesystem::path picture = tarnlok::test_support::TestDataHome() / "panel.png";
+  if (!ui::SaveWindowPng(panel, picture.string())) return -1;
+  std::ifstream file(picture, std::ios::binary);
+  std::ostringstream read;
+  read << file.rdbuf();
+  const std::string bytes = read.str();
+  const ui::HBITMAP bitmap = ui::CreateBitmapFromImageBytes(bytes.data(), bytes.size());
+  const ui::HDC dc = ui::CreateCompatibleDC(nullptr);
+  const ui::HGDIOBJ old = ui::SelectObject(dc, bitmap);
+  ui::RECT cell{};
+  list.GetItemRect(row, &cell, ui::LVIR_BOUNDS);
+  cell.right = cell.left + list.GetColumnWidth(0);
+  for (ui::POINT* corner : {reinterpret_cast<ui::POINT*>(&cell.left), reinterpret_cast<ui::POINT*>(&cell.right)}) {
+    ui::ClientToScreen(list.m_hWnd, corner);
+    ui::ScreenToClient(panel, corner);
+  }
+  int runs = 0;
+  bool inRun = false;
+  for (int x = cell.left; x < cell.right; ++x) {
+    bool inked = false;
+    for (int y = cell.top; y < cell.bottom && !inked; ++y) inked = ui::GetPixel(dc, x, y) == 0;
+    if (inked && !inRun) ++runs;
+    inRun = inked;
+  }
+  ui::SelectObject(dc, old);
+  ui::DeleteDC(dc);
+  ui::DeleteObject(bitmap);
+  return runs;
+}
+
+TEST_F(MachinePanelTest, TheDriveColumnShowsTheLetterAndItsColonApart) {
+  ui::ShowWindow(panel_->m_hWnd, ui::SW_SHOWNOACTIVATE);
+  for (int row = 1; row < list().GetItemCount(); ++row) {
+    EXPECT_EQ(InkedRunsOfDriveCell(panel_->m_hWnd, list(), row), 2) << Cell(row, 0);
+  }
 }
 
 TEST_F(MachinePanelTest, RemoveAndInsertAreSeenByTheProgram) {

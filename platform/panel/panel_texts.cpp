@@ -37,18 +37,18 @@ std::string KindText(CardKind kind) {
   return "Card";
 }
 
-// Whether the program counts the reader's cards in units of 1,000,000 bytes: the cards of IDE
-// and PCMCIA slots, and those of the maker's readers, which it knows by their INQUIRY vendor.
-bool CountsInMillions(const ReaderDescription& reader) {
+// Whether the program measures the reader's cards itself rather than through their volume: the
+// cards of IDE and PCMCIA slots, and those of the maker's readers, which it knows by their
+// INQUIRY vendor.
+bool MeasuresTheCard(const ReaderDescription& reader) {
   if (reader.bus == Bus::Ide || reader.bus == Bus::Pcmcia) return true;
   if (reader.bus == Bus::Floppy) return false;
   return reader.vendor.find("Kestro ") != std::string::npos || reader.vendor.find("KSX-USB") != std::string::npos;
 }
 
-// The size the program's Information page gives the same card in the same reader, so that a
-// card never reads as two sizes: a raw flash card by its nominal size; a plain card in units
-// of 1,000,000 bytes where the program counts so, elsewhere by its volume's size in megabytes
-// of 2^20 bytes.
+// The card's size in megabytes of 2^20 bytes, the unit the program's pages count space in: a raw
+// flash card by its nominal size, a card the program measures itself by its sectors, elsewhere
+// by its volume's size as the program finds it.
 std::uint64_t Megabytes(const ReaderDescription& reader, const CardDescription& card) {
   constexpr std::uint64_t kMegabyte = 1 << 20;
   if (IsRawFlash(card.kind)) {
@@ -56,7 +56,7 @@ std::uint64_t Megabytes(const ReaderDescription& reader, const CardDescription& 
     return geometry.Pages() * geometry.pageSize / kMegabyte;
   }
   const std::uint64_t bytes = card.sectors * kSectorSize;
-  if (CountsInMillions(reader)) return bytes / 1000 / 1000;
+  if (MeasuresTheCard(reader)) return bytes / kMegabyte;
   const std::string root = std::string(1, reader.letter) + ":\\";
   win::ULARGE_INTEGER available{}, total{}, free{};
   if (win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return total.QuadPart / kMegabyte;

@@ -18,7 +18,10 @@
 #include <QMessageBox>
 #include <QWindow>
 
+#include <array>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -63,10 +66,31 @@ QStringList FiltersOf(const std::string& filter) {
   return filters;
 }
 
-// A dialog without a title of its own is named after the program, as the desktop names a window
-// without a title: in WM_NAME too, which an empty title would leave empty.
-QString TitleOf(const std::string& title) {
-  return title.empty() ? QCoreApplication::applicationName() : QString::fromLatin1(title.c_str());
+// A dialog without a title of its own is named after the page or dialog it was asked from, as the
+// person knows the task by it; without one, after the program (never empty: WM_NAME would be).
+QString TitleOf(const std::string& title, HWND owner) {
+  if (!title.empty()) return QString::fromLatin1(title.c_str());
+  std::array<char, 256> text{};
+  if (owner != nullptr && GetWindowTextA(owner, text.data(), static_cast<int>(text.size())) > 0) {
+    return QString::fromLatin1(text.data());
+  }
+  return QCoreApplication::applicationName();
+}
+
+// The host folder of the last file or folder a person chose in a dialog.
+std::optional<std::filesystem::path>& LastChosenFolder() {
+  static std::optional<std::filesystem::path> folder;
+  return folder;
+}
+
+// Where a dialog opens: the folder it is asked to, else the last one chosen, else the program's
+// C: rather than wherever the host process happens to stand.
+QString StartFolder(const std::string& asked) {
+  std::optional<std::filesystem::path> folder;
+  if (!asked.empty()) folder = win::HostPathOf(asked);
+  if (!folder) folder = LastChosenFolder();
+  if (!folder) folder = win::HostPathOf("C:\\");
+  return folder ? QString::fromStdString(folder->string()) : QString();
 }
 
 std::optional<std::string> WindowsPathOf(const QString& chosen) {
@@ -104,6 +128,8 @@ std::optional<std::string> ChosenPath(QFileDialog& dialog, HWND owner) {
   if (!WaitForAnswer(dialog, owner) || dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
+  const std::filesystem::path chosen = dialog.selectedFiles().front().toStdString();
+  LastChosenFolder() = std::filesystem::is_directory(chosen) ? chosen : chosen.parent_path();
   return WindowsPathOf(dialog.selectedFiles().front());
 }
 
@@ -132,13 +158,11 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest& request) {
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request) {
   EnsureQtApplication();
   auto dialog = std::make_unique<QFileDialog>();
-  dialog->setWindowTitle(TitleOf(request.title));
+  dialog->setWindowTitle(TitleOf(request.title, request.owner));
   dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   const bool mustExist = !request.save && (request.flags & OFN_FILEMUSTEXIST) != 0;
   dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  if (const auto folder = win::HostPathOf(request.initialFolder); !request.initialFolder.empty() && folder) {
-    dialog->setDirectory(QString::fromStdString(folder->string()));
-  }
+  dialog->setDirectory(StartFolder(request.initialFolder));
   dialog->setNameFilters(FiltersOf(request.filter));
   QString extension = QString::fromLatin1(request.defaultExtension.c_str());
   extension.remove(QStringLiteral("*.")).remove(u'.');
@@ -153,9 +177,10 @@ std::unique_ptr<QFileDialog> BuildFolderDialog(const FolderRequest& request) {
   EnsureQtApplication();
   auto dialog = std::make_unique<QFileDialog>();
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setWindowTitle(TitleOf(request.title));
+  dialog->setWindowTitle(TitleOf(request.title, request.owner));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setDirectory(StartFolder(request.initialFolder));
   if (!request.status.empty() && dialog->layout() != nullptr) {
     auto* status = new QLabel(QString::fromLatin1(request.status.c_str()), dialog.get());
     status->setObjectName(QStringLiteral("status"));

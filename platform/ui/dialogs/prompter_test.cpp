@@ -3,6 +3,9 @@
 #include "platform/ui/dialogs/desktop_prompter.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/messages.h"
+#include "platform/ui/windows/styles.h"
+#include "platform/ui/windows/window_api.h"
+#include "platform/ui/windows/window_class.h"
 #include "platform/win/files/paths.h"
 #include "tests/support/test_data_folder.h"
 
@@ -116,6 +119,27 @@ TEST(DesktopPrompter, AnOpenDialogTakesANewNameUnlessTheFileMustExistAndOpensInI
   EXPECT_EQ(std::filesystem::path(open->directory().absolutePath().toStdString()), folder);
   request.flags = OFN_FILEMUSTEXIST;
   EXPECT_EQ(BuildFileDialog(request)->fileMode(), QFileDialog::ExistingFile);
+}
+
+// Without a title or folder of their own, the dialogs are named after the window they were asked
+// from and open at the program's C:, not in the host process's folder.
+TEST(DesktopPrompter, DialogsTakeTheTitleOfTheirOwnerAndOpenAtC) {
+  const HWND page =
+      CreateWindowExA(0, kDialogClass, "Backup", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  const auto programC = std::filesystem::canonical(*win::HostPathOf("C:\\"));
+  FileDialogRequest file;
+  file.owner = page;
+  const auto fileDialog = BuildFileDialog(file);
+  EXPECT_EQ(fileDialog->windowTitle().toStdString(), "Backup");
+  EXPECT_EQ(std::filesystem::path(fileDialog->directory().absolutePath().toStdString()), programC);
+  FolderRequest folder;
+  folder.owner = page;
+  const auto folderDialog = BuildFolderDialog(folder);
+  EXPECT_EQ(folderDialog->windowTitle().toStdString(), "Backup");
+  EXPECT_EQ(std::filesystem::path(folderDialog->directory().absolutePath().toStdString()), programC);
+  folder.title = "Select the destination";
+  EXPECT_EQ(BuildFolderDialog(folder)->windowTitle().toStdString(), folder.title);
+  DestroyWindow(page);
 }
 
 TEST(DesktopPrompter, TheFolderBrowserShowsItsStatusText) {
