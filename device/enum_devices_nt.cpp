@@ -35,6 +35,7 @@ struct DriveFindings {
   win::BYTE readerKind = 0;
   win::BYTE driveSelect = kAtaMaster;
   win::BYTE noCommand = 0;
+  bool floppyDrive = false;
   const char* cardTypeText = nullptr;
 };
 
@@ -225,7 +226,7 @@ bool MakeEntry(char letter, DriveHandle& handle, const DriveFindings& found) {
   AppendDeviceEntry(entry);
   entry->readerKind = found.readerKind;
   entry->deviceKind = found.deviceKind;
-  entry->busKind = letter == 'A' ? kBusFloppy : found.busKind;
+  entry->busKind = letter == 'A' || found.floppyDrive ? kBusFloppy : found.busKind;
   entry->driveLetter = letter;
   entry->ataDriveSelect = found.driveSelect;
   FillNextSlot(letter);
@@ -252,6 +253,9 @@ int EnumDevicesNt() {
     }
     log.Write(Line("Drive ->%c Handle created successfully\n", letter));
     DriveFindings found;
+    // Asked first: the bus probe may close the handle. A floppy in B: or any other letter must
+    // take the floppy road, which lays the volume from sector 0 without a partition table.
+    found.floppyDrive = IsFloppyDrive(handle.get());
     ExamineDrive(handle, found, log);
     if (!MakeEntry(letter, handle, found)) {
       DeviceListLast = DeviceListTail;
