@@ -214,6 +214,14 @@ void ExamineDrive(DriveHandle& handle, DriveFindings& found, DeviceLog& log) {
   ProductKeywords(handle, found, log);
 }
 
+// A drive that told no bus (a floppy drive answers no storage query, and NT4 is asked none) is a
+// floppy drive, whatever its letter, when its geometry names a floppy disk: it must take the
+// floppy road, which lays the volume from sector 0 without a partition table.
+void TakeFloppyDrive(DriveHandle& handle, DriveFindings& found) {
+  const bool toldNoBus = found.noCommand == 1 || !OsKindHasVendorPassThrough();
+  if (toldNoBus && IsFloppyDrive(handle.get())) found.busKind = kBusFloppy;
+}
+
 // Adds the drive's entry to the device list with what was found and its identification texts;
 // false when memory ran out.
 bool MakeEntry(char letter, DriveHandle& handle, const DriveFindings& found) {
@@ -253,6 +261,7 @@ int EnumDevicesNt() {
     log.Write(Line("Drive ->%c Handle created successfully\n", letter));
     DriveFindings found;
     ExamineDrive(handle, found, log);
+    TakeFloppyDrive(handle, found);
     if (!MakeEntry(letter, handle, found)) {
       DeviceListLast = DeviceListTail;
       return 0;

@@ -197,12 +197,14 @@ TEST_F(EnumDevicesNtOnMachine, OtherBusesGetAnEntryButNoCommands) {
 
 // A drive that does not answer the storage query (here a floppy drive on B) is taken for a USB
 // reader that is sent no commands.
+// A floppy drive answers no storage query: logged as USB without commands, then its geometry
+// makes it a floppy drive on B: as on A:.
 TEST_F(EnumDevicesNtOnMachine, FailedStorageQueryIsTakenForUsbWithoutCommands) {
   Run("xp", kOsWindowsXp, R"(
     { "bus": "floppy", "letter": "B", "card": { "kind": "floppy", "image": "nt-b.img" } })");
   ASSERT_EQ(DeviceCount, 1);
   EXPECT_EQ(DeviceListHead->noCommandFlag, 1);
-  EXPECT_EQ(DeviceListHead->busKind, kBusUsb);
+  EXPECT_EQ(DeviceListHead->busKind, kBusFloppy);
   EXPECT_TRUE(
       LogHas("Drive ->B Handle created successfully\nIOCTL_STORAGE_QUERY_PROPERTY call failure\n"
              "BUS type-> USB\n"))
@@ -244,6 +246,20 @@ TEST_F(EnumDevicesNtOnMachine, WindowsNt4FillsOnlyTheTexts) {
   EXPECT_STREQ(entries[1]->vendor, "Generic ");
   EXPECT_EQ(entries[1]->otherMakerFlag, 1);
   EXPECT_EQ(ReadLog(), "Drive ->E Handle created successfully\nDrive ->F Handle created successfully\n");
+}
+
+// NT4 asks no bus: the floppy drives on other letters than A are told by their disks' geometry,
+// whatever kind of floppy they hold, and a card reader beside them stays of bus kind 0.
+TEST_F(EnumDevicesNtOnMachine, FloppyDrivesOnAnyLetterAreFloppiesOnNt4) {
+  Run("nt4", kOsWindowsNt4, R"(
+    { "bus": "floppy", "letter": "B", "card": { "kind": "floppy", "image": "nt4-b.img", "sectors": 2400 } },
+    { "bus": "floppy", "letter": "D", "card": { "kind": "floppy", "image": "nt4-d.img", "sectors": 5760 } },
+    { "letter": "E", "card": { "kind": "cf", "image": "nt4-e.img", "sectors": 2880 } })");
+  const auto entries = test_support::ListedEntries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0]->busKind, kBusFloppy);
+  EXPECT_EQ(entries[1]->busKind, kBusFloppy);
+  EXPECT_EQ(entries[2]->busKind, 0) << "a card of a floppy's size in a card reader is no floppy";
 }
 
 TEST_F(EnumDevicesNtOnMachine, NoRemovableDriveGivesAnEmptyListAndLog) {

@@ -31,6 +31,12 @@ constexpr std::size_t kSize = 12;
 constexpr std::size_t kDeviceNumber = 4;  // u32
 }  // namespace device_number
 
+// IOCTL_DISK_GET_DRIVE_GEOMETRY: DISK_GEOMETRY.
+namespace disk_geometry {
+constexpr std::size_t kSize = 24;
+constexpr std::size_t kMediaType = 8;  // u32 MEDIA_TYPE
+}  // namespace disk_geometry
+
 // SMART_RCV_DRIVE_DATA: the platform's layout of SENDCMDINPARAMS and SENDCMDOUTPARAMS.
 namespace smart_command = win::smart_command;
 

@@ -35,6 +35,32 @@ std::optional<win::DWORD> QueryDeviceNumber(win::HANDLE handle) {
   return win::ReadLe32(answer, device_number::kDeviceNumber);
 }
 
+namespace {
+
+// MEDIA_TYPE values of floppy disks: F5_1Pt2_512 to F5_160_512 and F3_640_512 to F5_1Pt23_1024.
+// RemovableMedia, FixedMedia and the high-capacity disks of LS-120 and like drives are none.
+bool IsFloppyMediaType(win::DWORD mediaType) {
+  constexpr win::DWORD kFirstFloppy = 1;
+  constexpr win::DWORD kLastLowFloppy = 10;
+  constexpr win::DWORD kFirstHighFloppy = 14;
+  constexpr win::DWORD kLastHighFloppy = 19;
+  return (mediaType >= kFirstFloppy && mediaType <= kLastLowFloppy) ||
+         (mediaType >= kFirstHighFloppy && mediaType <= kLastHighFloppy);
+}
+
+}  // namespace
+
+bool IsFloppyDrive(win::HANDLE handle) {
+  std::array<win::BYTE, disk_geometry::kSize> geometry{};
+  win::DWORD returned = 0;
+  if (!win::DeviceIoControl(handle, win::IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, geometry.data(), geometry.size(),
+                            &returned, nullptr) ||
+      returned < disk_geometry::kSize) {
+    return false;
+  }
+  return IsFloppyMediaType(win::ReadLe32(geometry, disk_geometry::kMediaType));
+}
+
 std::optional<std::vector<win::BYTE>> SmartIdentify(win::HANDLE handle, win::DWORD driveNumber) {
   namespace smart = smart_command;
   std::array<win::BYTE, smart::kInputSize> input{};

@@ -15,6 +15,9 @@ using StorageDescriptor = std::array<win::BYTE, 76>;
 std::optional<StorageDescriptor> QueryStorageDescriptor(win::HANDLE handle);
 win::DWORD DescriptorBusType(const StorageDescriptor& descriptor);
 std::optional<win::DWORD> QueryDeviceNumber(win::HANDLE handle);
+// Whether the drive's geometry names a floppy disk's media type: the system's word that the
+// drive is a floppy drive, whatever its letter.
+bool IsFloppyDrive(win::HANDLE handle);
 // IDENTIFY DEVICE through SMART_RCV_DRIVE_DATA for the drive number; its 512 bytes.
 std::optional<std::vector<win::BYTE>> SmartIdentify(win::HANDLE handle, win::DWORD driveNumber);
 // IDENTIFY PACKET DEVICE to the master through IDE pass-through; its 512 bytes.
