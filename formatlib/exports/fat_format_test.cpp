@@ -414,11 +414,11 @@ TEST_F(FatFormatTest, AMemoryStickProGetsThePlainVolumeOfItsSize) {
       transport_ = 1;
       ASSERT_EQ(DefaultFormat(kind, 0, 1, 33), 1) << image;
     }
-    PartitionedVolume(image, image);
     auto volume = test_support::ReadImage(image);
     const std::size_t start = std::size_t{win::ReadLe32(volume, 454)} * 512;
     std::fill_n(volume.begin() + static_cast<std::ptrdiff_t>(start + 39), 4, std::uint8_t{0});
     volumes.push_back(std::move(volume));
+    PartitionedVolume(image, image);
   }
   EXPECT_TRUE(volumes[0] == volumes[1]);
 }
