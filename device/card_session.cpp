@@ -4,6 +4,7 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/media_capacity.h"
+#include "device/reader_commands.h"
 #include "device/storage_layouts.h"
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
@@ -63,6 +64,12 @@ bool CardSession::Identify(CardGeometry& geometry, bool& writeProtected) {
     geometry.sizeValue = GetCardType(card_.get(), entry_, &geometry.blocksOrSectors, &geometry.sectorsPerBlock,
                                      &protectedFlag, &geometry.bytesPerSector);
     found = geometry.sizeValue != 0;
+    // The identification tells a Memory Stick's megabytes here; its media size code, as the USB
+    // readers give it, keeps a backup image's size the same on every reader.
+    if (found && entry_->deviceKind == kMemoryStick) {
+      const auto code = MemoryStickSizeCode(geometry.blocksOrSectors * geometry.sectorsPerBlock);
+      geometry.sizeValue = code.value_or(geometry.sizeValue);
+    }
   } else {
     found = GetMediaCapacity(card_.get(), entry_, &geometry.sizeValue, &geometry.blocksOrSectors,
                              &geometry.sectorsPerBlock, &protectedFlag, &geometry.bytesPerSector) == 1;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tarnlok {
@@ -43,13 +44,18 @@ struct CardOutputs {
   }
 };
 
-void ApplyCardFlags(DeviceEntry& entry, win::DWORD flags) {
-  const auto card = CardTypeFromFlags(flags);
+void ApplyCardType(DeviceEntry& entry, const std::optional<CardType>& card) {
   if (!card) return;
   entry.deviceKind = card->deviceKind;
   if (card->readerKind) entry.readerKind = *card->readerKind;
   std::strncpy(entry.product, card->text, sizeof(entry.product) - 1);
   entry.product[sizeof(entry.product) - 1] = '\0';
+}
+
+void ApplyCardFlags(DeviceEntry& entry, win::DWORD flags) { ApplyCardType(entry, CardTypeFromFlags(flags)); }
+
+void ApplyProStatus(DeviceEntry& entry, std::span<const win::BYTE> status) {
+  ApplyCardType(entry, MemoryStickProFromStatus(entry.deviceKind, win::ReadLe32(status, 0)));
 }
 
 void TakeIdentifyGeometry(DeviceEntry& entry, IdentifyData identify, const CardOutputs& out) {
@@ -98,6 +104,7 @@ bool IdentifyNt(win::HANDLE handle, DeviceEntry& entry, const CardOutputs& out, 
   if (const auto status = PassThroughStatus(handle, entry.ataDriveSelect, kVendorStatus, deviceError)) reply = *status;
   if (deviceError) return false;
   if ((reply[0] & kStatusWriteProtected) != 0) out.SetWriteProtected();
+  ApplyProStatus(entry, reply);
   if (const auto geometry = PassThroughStatus(handle, entry.ataDriveSelect, kVendorGeometry, deviceError)) {
     reply = *geometry;
   }
@@ -138,6 +145,7 @@ bool Identify9x(win::HANDLE driver, DeviceEntry& entry, const CardOutputs& out, 
     const DriverAnswer status = DriverStatusCommand(driver, entry, kVendorStatus, entry.ataDriveSelect, sector);
     if ((status.status & kAtaStatusError) != 0) return false;
     if ((sector[0] & kStatusWriteProtected) != 0) out.SetWriteProtected();
+    ApplyProStatus(entry, sector);
     const win::BYTE geometryHead = entry.busKind == kBusPcmcia ? kAtaMaster : entry.ataDriveSelect;
     sector.fill(0);
     DriverStatusCommand(driver, entry, kVendorGeometry, geometryHead, sector);

@@ -105,6 +105,21 @@ TEST_F(CardTypeXp, MemoryStickSizeInMegabytes) {
   EXPECT_EQ(Ask(R"({"kind":"none"})").result, 0u) << "no card";
 }
 
+// The identify data name a Memory Stick Pro a Memory Stick; its status word tells it apart, and
+// it is then measured as a disk of its sectors.
+TEST_F(CardTypeXp, MemoryStickProByItsStatus) {
+  WriteBlankImage("type-pro.img", 65536);
+  const CardAnswer a = Ask(R"({"kind":"mspro","image":"type-pro.img","sectors":65536})");
+  EXPECT_EQ(entry.deviceKind, kMemoryStickPro);
+  EXPECT_EQ(entry.readerKind, kMemoryStickPro);
+  EXPECT_STREQ(entry.product, "Memory Stick Pro");
+  EXPECT_EQ(a.result, 33u) << "decimal megabytes";
+  EXPECT_EQ(a.blocksOrSectors, 65536u);
+  Ask(R"({"kind":"ms","image":"type-ms4.img","blocks":512,"pagesPerBlock":16})");
+  EXPECT_EQ(entry.deviceKind, kMemoryStick);
+  EXPECT_STREQ(entry.product, "Memory Stick ");
+}
+
 TEST_F(CardTypeXp, WriteProtectionFromIdentifyOrStatus) {
   WriteBlankImage("type-cf.img", 2048);
   EXPECT_EQ(Ask(R"({"kind":"cf","image":"type-cf.img","sectors":2048,"writeProtected":true})").writeProtected, 1)
@@ -177,6 +192,15 @@ TEST_F(CardType98, IdeCardThroughTheDriver) {
   Start98(Reader("ide", 'E', R"({"kind":"cf","image":"type-cf.img","sectors":2048,"writeProtected":true})"));
   DeviceEntry cf = EntryOf(0, kBusIde);
   EXPECT_EQ(AskWith(driver_, cf).writeProtected, 1) << "a CompactFlash card tells it in its identify data alone";
+}
+
+TEST_F(CardType98, MemoryStickProInThePcmciaSlot) {
+  WriteBlankImage("type-pro.img", 65536);
+  Start98(Reader("pcmcia", 'E', R"({"kind":"mspro","image":"type-pro.img","sectors":65536})"));
+  DeviceEntry entry = EntryOf(0, kBusPcmcia);
+  EXPECT_EQ(AskWith(driver_, entry).result, 33u);
+  EXPECT_EQ(entry.deviceKind, kMemoryStickPro);
+  EXPECT_STREQ(entry.product, "Memory Stick Pro");
 }
 
 TEST_F(CardType98, LargeSmartMediaCodeThroughTheDriver) {

@@ -23,6 +23,8 @@ const FlagMatch kFlagMatches[] = {
     {kIdentifyMmcSd, {kMmcSd, std::nullopt, "MMC/SD ", "MediaType-> MMC/SD\n"}},
 };
 
+constexpr CardType kMemoryStickProType{kMemoryStickPro, kMemoryStickPro, "Memory Stick Pro", "MediaType-> MSPRO\n"};
+
 }  // namespace
 
 win::DWORD CardFlags(IdentifyData data) { return layout::ReadDoubleWord(data, layout::kCardFlags); }
@@ -49,6 +51,11 @@ std::optional<CardType> CardTypeFromFlags(win::DWORD flags) {
                                    [flags](const FlagMatch& match) { return (flags & match.flag) != 0; });
   if (found == std::end(kFlagMatches)) return std::nullopt;
   return found->type;
+}
+
+std::optional<CardType> MemoryStickProFromStatus(win::BYTE deviceKind, win::DWORD status) {
+  if (deviceKind != kMemoryStick || (status & kStatusMemoryStickPro) == 0) return std::nullopt;
+  return kMemoryStickProType;
 }
 
 }  // namespace tarnlok

@@ -35,4 +35,8 @@ struct CardType {
 // The card the flags name, first match of CompactFlash, SmartMedia, Memory Stick, MMC/SD.
 std::optional<CardType> CardTypeFromFlags(win::DWORD flags);
 
+// A Memory Stick whose media status word carries the Pro bit is a Memory Stick Pro, which the
+// IDE identification's card flags cannot tell apart.
+std::optional<CardType> MemoryStickProFromStatus(win::BYTE deviceKind, win::DWORD status);
+
 }  // namespace tarnlok

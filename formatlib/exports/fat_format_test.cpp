@@ -397,9 +397,30 @@ TEST_F(FatFormatTest, AnOldLayoutThatLiesIsNotTrusted) {
 TEST_F(FatFormatTest, OtherDeviceKindsAreLeftAlone) {
   InstalledMachine machine(PlainCardMachine({"cf", 40000}, "cf-kind.img"));
   const auto before = test_support::ReadImage("cf-kind.img");
-  EXPECT_EQ(DefaultFormat(40, 0, 1, 20), 0);
   EXPECT_EQ(DefaultFormat(2, 0, 1, 20), 0);
+  EXPECT_EQ(DefaultFormat(8, 0, 1, 20), 0);
   EXPECT_EQ(test_support::ReadImage("cf-kind.img"), before);
+}
+
+// A Memory Stick Pro in the maker's IDE reader gets the volume an MMC/SD card of its size gets.
+TEST_F(FatFormatTest, AMemoryStickProGetsThePlainVolumeOfItsSize) {
+  std::vector<std::vector<std::uint8_t> > volumes;
+  for (const BYTE kind : {BYTE{40}, kMmcSd}) {
+    const std::string image = "pro-kind-" + std::to_string(kind) + ".img";
+    {
+      PlainCard card{"mspro", 65536};
+      card.bus = "ide";
+      InstalledMachine machine(PlainCardMachine(card, image));
+      transport_ = 1;
+      ASSERT_EQ(DefaultFormat(kind, 0, 1, 33), 1) << image;
+    }
+    auto volume = test_support::ReadImage(image);
+    const std::size_t start = std::size_t{win::ReadLe32(volume, 454)} * 512;
+    std::fill_n(volume.begin() + static_cast<std::ptrdiff_t>(start + 39), 4, std::uint8_t{0});
+    volumes.push_back(std::move(volume));
+    PartitionedVolume(image, image);
+  }
+  EXPECT_TRUE(volumes[0] == volumes[1]);
 }
 
 TEST_F(FatFormatTest, AWriteProtectedCardIsRefusedWithItsMessage) {

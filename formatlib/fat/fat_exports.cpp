@@ -14,6 +14,10 @@ namespace {
 
 constexpr DWORD kMostFat16Megabytes = 2048;
 
+// A Memory Stick Pro holds a plain FAT volume, laid out as the USB readers' capacity query has
+// it: as an MMC/SD card.
+BYTE PlainCardKind(BYTE deviceKind) { return deviceKind == kKindMemoryStickPro ? kKindMmcSd : deviceKind; }
+
 FatFormatArgs CommonArgs(HWND hwndOwner, HWND hwndProgress, HWND hwndPercent, HWND hwndStep, DWORD deviceId,
                          BYTE driveIndex, BYTE fullFormat, DWORD* mediaCode, BYTE deviceKind, int enableBooting) {
   FatFormatArgs args;
@@ -36,6 +40,7 @@ int DoDefaultFormat(HWND hwndOwner, HWND hwndProgress, HWND hwndPercent, HWND hw
                     int startStopFlag, BYTE*, DWORD* capacityMb) {
   RunExportPrologue(deviceId, driveIndex);
   UseReaderRoad(transportKind, ataDriveSelect);
+  deviceKind = PlainCardKind(deviceKind);
   if (deviceKind != kKindCompactFlash && deviceKind != kKindMmcSd) return 0;
   FatFormatArgs args = CommonArgs(hwndOwner, hwndProgress, hwndPercent, hwndStep, deviceId, driveIndex, fullFormat,
                                   mediaCode, deviceKind, enableBooting);
