@@ -2,6 +2,7 @@
 
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/raw_flash_kinds.h"
 #include "device/string_ids.h"
 #include "operations/backup_names.h"
 #include "operations/operation_handlers.h"
@@ -123,7 +124,7 @@ win::BOOL CBkupPage::OnSetActive() {
 win::BOOL CBkupPage::OnKillActive() { return PageKillActive(*this); }
 
 void CBkupPage::EnableBackupChoice() {
-  const bool choice = CurrentDevice != nullptr && !IsRawFlashBackup(CurrentDevice->deviceKind);
+  const bool choice = CurrentDevice != nullptr && !IsRawFlashCard(CurrentDevice->deviceKind);
   EnableControls(*this, {kChoiceFrame, kUsedSpaceChoice, kWholeMediaChoice}, choice);
 }
 

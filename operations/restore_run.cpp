@@ -2,6 +2,7 @@
 
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/size_texts.h"
 #include "device/string_ids.h"
@@ -32,8 +33,6 @@ constexpr win::DWORD kDefaultSectorSize = 512;
 
 int Show(win::UINT id, win::UINT type) { return ShowStringMessage(id, type); }
 
-bool IsRawFlash(win::BYTE kind) { return kind == kMemoryStick || kind == kSmartMedia; }
-
 // Megabytes, rounded, of a card or an image of that device kind from its blocks of 512-byte
 // pages (raw flash) or its sectors. The pages of a crafted header's counts fill 64 bits, so raw
 // flash is counted in pages; a size beyond what the text can show is shown as the largest.
@@ -50,7 +49,7 @@ win::DWORD MediaMegabytes(bool raw, win::DWORD blocksOrSectors, win::DWORD secto
 // of a card or an image of that device kind.
 std::string MediaText(win::BYTE deviceKind, win::DWORD blocksOrSectors, win::DWORD sectorsPerBlock,
                       win::DWORD bytesPerSector) {
-  const bool raw = IsRawFlash(deviceKind);
+  const bool raw = IsRawFlashCard(deviceKind);
   std::string size, unused;
   FormatSizeTexts(MediaMegabytes(raw, blocksOrSectors, sectorsPerBlock, bytesPerSector), size, 0, unused);
   if (!raw) return size;
@@ -195,10 +194,10 @@ RestoreRun::CardCheck RestoreRun::OpenAndReadHeader(const std::string& imagePath
 
 RestoreRun::CardCheck RestoreRun::CompareHeaderWithCard() {
   std::string text;
-  const bool imageRaw = IsRawFlash(header_.deviceKind);
+  const bool imageRaw = IsRawFlashCard(header_.deviceKind);
   // Plain sectors go only onto a plain card, raw flash blocks only onto the same raw geometry:
   // a sector count is no block count, and a raw body is no run of sectors.
-  if (imageRaw || IsRawFlash(entry_->deviceKind)) {
+  if (imageRaw || IsRawFlashCard(entry_->deviceKind)) {
     if (imageRaw && header_.mediaSizeCode == geometry_.sizeValue &&
         header_.sectorsPerBlock == geometry_.sectorsPerBlock && header_.blockCount == geometry_.blocksOrSectors &&
         header_.deviceKind == entry_->deviceKind) {
@@ -231,7 +230,7 @@ bool RestoreRun::CheckImageAgainstCard() {
     return false;
   };
   if (header_.bytesPerSector == 0) header_.bytesPerSector = kDefaultSectorSize;
-  const bool rawFlash = IsRawFlash(header_.deviceKind);
+  const bool rawFlash = IsRawFlashCard(header_.deviceKind);
   if (header_.headerSize < kFmbHeaderSize || header_.headerSize > imageBytes_ ||
       (rawFlash && header_.bytesPerSector != kDefaultSectorSize) ||
       (header_.backupKind != kBackupUsedSpace && header_.backupKind != kBackupWholeMedia) ||
@@ -264,7 +263,7 @@ void RestoreRun::ShowRunControls() {
   EnableControls(page_, {controls::kProgressFrame, controls::kCurrentBlockValue}, true);
   EnableControls(page_, {controls::kRestoreButton, controls::kBrowseButton, controls::kImageNameEdit}, false);
   page_.SetDlgItemText(controls::kTotalBlocksLabel, LoadProgramString(kStringTotalBlocks));
-  const bool rawFlash = IsRawFlash(header_.deviceKind);
+  const bool rawFlash = IsRawFlashCard(header_.deviceKind);
   const win::DWORD blocks = rawFlash ? geometry_.blocksOrSectors : header_.blockCount / geometry_.sectorsPerBlock;
   page_.SetDlgItemText(controls::kTotalBlocksValue, BlockNumberText(blocks));
   ShowControls(page_, {controls::kCurrentBlockLabel, controls::kCancelButton}, true);
@@ -328,7 +327,7 @@ bool RestoreRun::RestoreUsedSpace() {
 
 win::DWORD RestoreRun::LastBlockNumber() const {
   if (header_.backupKind == kBackupUsedSpace) return usedSpaceTotal_;
-  if (IsRawFlash(header_.deviceKind)) return geometry_.blocksOrSectors;
+  if (IsRawFlashCard(header_.deviceKind)) return geometry_.blocksOrSectors;
   return header_.blockCount / geometry_.sectorsPerBlock;
 }
 
