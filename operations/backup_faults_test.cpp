@@ -196,6 +196,15 @@ TEST_F(BackupFaults, ANameWithoutAFolderAndAnImageOnTheCardsOwnDriveAreRefused) 
   EXPECT_EQ(prompter.Asked().back().type, 0u);
 }
 
+TEST_F(BackupFaults, AnExtensionInLowerCaseIsKeptAsTyped) {
+  Start(CardMachine(""));
+  ExpectConfirmation();
+  ExpectSuccess();
+  RunBackup({.name = "C:\\card.fmb"});
+  EXPECT_TRUE(std::filesystem::exists(*win::HostPathOf("C:\\card.fmb")));
+  EXPECT_FALSE(std::filesystem::exists(*win::HostPathOf("C:\\card.fmb.FMB")));
+}
+
 TEST_F(BackupFaults, AnImageOnTheCardsOwnDriveIsRefused) {
   Start(CardMachine(""));
   prompter.AnswerMessageBox(ui::IDOK, "You have choosen both source and destination as same drive");
