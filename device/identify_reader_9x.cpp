@@ -7,8 +7,8 @@
 #include "device/product_keywords.h"
 #include "device/registry_key.h"
 #include "platform/win/layouts/card_driver_layout.h"
-#include "platform/win/system/system_clock.h"
 #include "platform/win/registry/text_case.h"
+#include "platform/win/system/system_clock.h"
 
 #include <array>
 

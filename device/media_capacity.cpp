@@ -8,11 +8,10 @@
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/files/files.h"
-#include "platform/win/files/volumes.h"
+#include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/scsi_layout.h"
 

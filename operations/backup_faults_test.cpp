@@ -1,11 +1,11 @@
 // Faults during a backup, injected through the machine and the host: each ends with the prompt
 // or message the user must see, and with either a complete correct image or none at all.
+#include "controls/resource_ids.h"
 #include "device/device_entry.h"
 #include "device/testing/card_images.h"
 #include "operations/backup_test_support.h"
 #include "operations/error_prompt_dlg.h"
 #include "platform/win/files/volumes.h"
-#include "controls/resource_ids.h"
 
 #include <gtest/gtest.h>
 

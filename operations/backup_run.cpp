@@ -1,5 +1,9 @@
 #include "operations/backup_run.h"
 
+#include "controls/resource_ids.h"
+#include "controls/shell_state.h"
+#include "device/card_reads.h"
+#include "device/card_session.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_space.h"
@@ -12,8 +16,6 @@
 #include "operations/backup_names.h"
 #include "operations/base_page.h"
 #include "operations/card_page_run.h"
-#include "device/card_reads.h"
-#include "device/card_session.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
@@ -21,11 +23,8 @@
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/last_error.h"
-#include "platform/win/files/volumes.h"
 #include "platform/win/registry/text_case.h"
-#include "controls/resource_ids.h"
-#include "controls/shell_state.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,20 +1,20 @@
 #include "operations/duplicate_run.h"
 
+#include "controls/shell_state.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_space.h"
 #include "device/raw_flash_kinds.h"
 #include "device/size_texts.h"
+#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
 #include "operations/card_read_run.h"
-#include "device/string_ids.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/win/files/volumes.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "operations/refresh_backup_page.h"
 
+#include "controls/shell_state.h"
+#include "device/card_query.h"
 #include "device/device_state.h"
 #include "device/raw_flash_kinds.h"
 #include "operations/backup_names.h"
 #include "operations/bkup_page.h"
 #include "platform/ui/windows/window_api.h"
-#include "device/card_query.h"
-#include "controls/shell_state.h"
 
 namespace tarnlok {
 

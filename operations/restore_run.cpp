@@ -1,5 +1,7 @@
 #include "operations/restore_run.h"
 
+#include "controls/shell_state.h"
+#include "device/card_sector_road.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/raw_flash_kinds.h"
@@ -8,7 +10,6 @@
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
-#include "device/card_sector_road.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "operations/used_space_volume.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 #include <array>

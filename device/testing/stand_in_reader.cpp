@@ -2,19 +2,19 @@
 
 #include "device/reader_commands.h"
 #include "platform/machine/ata/ata_device.h"
-#include "platform/win/layouts/address_tokens.h"
-#include "platform/win/layouts/ata_registers.h"
-#include "platform/win/layouts/card_driver_layout.h"
-#include "platform/win/layouts/byte_order.h"
-#include "platform/win/layouts/identify_layout.h"
-#include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/devices/card_drives.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/devices/device_namespace.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/last_error.h"
+#include "platform/win/layouts/address_tokens.h"
+#include "platform/win/layouts/ata_registers.h"
+#include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/card_driver_layout.h"
+#include "platform/win/layouts/identify_layout.h"
 #include "platform/win/layouts/pass_through_layout.h"
+#include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/registry/text_case.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
 #include "recovery/page/recovery_run.h"
 
-#include "device/device_messages.h"
+#include "controls/shell_state.h"
 #include "device/command_roads.h"
+#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/raw_flash_kinds.h"
 #include "device/drive_handle.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
-#include "operations/backup_run.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
 #include "platform/ui/controls/list_view.h"
@@ -29,7 +29,6 @@
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
 #include "recovery/visible_copy.h"
-#include "controls/shell_state.h"
 
 #include <array>
 #include <cstdio>

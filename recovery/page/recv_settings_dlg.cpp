@@ -1,5 +1,11 @@
 #include "recovery/page/recv_settings_dlg.h"
 
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/control_ids.h"
+#include "controls/dialog_texts.h"
+#include "controls/page_background.h"
+#include "controls/resource_ids.h"
 #include "device/device_messages.h"
 #include "device/drive_space.h"
 #include "device/string_ids.h"
@@ -17,12 +23,6 @@
 #include "recovery/page/recovery_run.h"
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
-#include "controls/control_colours.h"
-#include "controls/control_ids.h"
-#include "controls/dialog_texts.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/resource_ids.h"
 
 #include <algorithm>
 #include <array>

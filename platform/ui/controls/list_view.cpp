@@ -10,9 +10,9 @@
 #include "platform/ui/controls/list_view.h"
 
 #include "platform/ui/controls/control_procs.h"
-#include "platform/ui/gdi/gdi_internal.h"
 #include "platform/ui/controls/image_list_internal.h"
 #include "platform/ui/controls/list_view_internal.h"
+#include "platform/ui/gdi/gdi_internal.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
