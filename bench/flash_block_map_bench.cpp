@@ -1,11 +1,11 @@
 // The analysis of a 128 MB SmartMedia card (8192 blocks) and a 128 MB Memory Stick (8192 blocks
 // of 32 pages) through the simulated maker's USB readers on XP, one management read a block, and
 // the logical volume read through the map against the reader's own READ(10) of the same sectors.
+#include "device/card_reads.h"
 #include "device/device_list.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
 #include "device/enum_devices_nt.h"
-#include "device/card_reads.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/dialogs/prompter.h"
 #include "platform/win/files/files.h"

@@ -1,9 +1,9 @@
 // The link control's look, size and mouse and keyboard handling.
 #include "controls/hyper_link.h"
 
-#include "platform/ui/windows/cursor.h"
-#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/gdi/gdi.h"
+#include "platform/ui/windows/cursor.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/win_app.h"

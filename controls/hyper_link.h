@@ -3,9 +3,9 @@
 // shell on a click or on Space.
 #pragma once
 
-#include "platform/ui/gdi/cdc.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/controls/tooltip.h"
+#include "platform/ui/gdi/cdc.h"
 #include "platform/win/registry/registry.h"
 
 #include <string>

@@ -1,12 +1,12 @@
 // The icon button's set-up, its setters and the messages it handles itself.
 #include "controls/icon_button.h"
 
-#include "platform/ui/windows/cursor.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/gdi/gdi.h"
+#include "platform/ui/resources/resources.h"
+#include "platform/ui/windows/cursor.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/system/shell_services.h"

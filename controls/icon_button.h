@@ -10,9 +10,9 @@
 
 #include "controls/owner_menu.h"
 
-#include "platform/ui/gdi/cdc.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/controls/tooltip.h"
+#include "platform/ui/gdi/cdc.h"
 
 #include <array>
 #include <memory>

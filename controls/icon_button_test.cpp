@@ -2,16 +2,16 @@
 #include "controls/icon_button.h"
 
 #include "platform/ui/dialogs/cdialog.h"
-#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/gdi/draw_state.h"
 #include "platform/ui/gdi/gdi.h"
+#include "platform/ui/resources/dialog_resources.h"
+#include "platform/ui/testing/test_driver.h"
+#include "platform/ui/windows/cursor.h"
+#include "platform/ui/windows/menu.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
-#include "platform/ui/testing/test_driver.h"
-#include "platform/ui/windows/cursor.h"
-#include "platform/ui/windows/menu.h"
 #include "platform/win/system/shell_launch.h"
 
 #include <gtest/gtest.h>

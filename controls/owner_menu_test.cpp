@@ -6,11 +6,11 @@
 #include "controls/owner_menu_images.h"
 
 #include "platform/ui/dialogs/cdialog.h"
+#include "platform/ui/gdi/gdi.h"
+#include "platform/ui/gdi/palette.h"
 #include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/resources/menu_template.h"
 #include "platform/ui/resources/resources.h"
-#include "platform/ui/gdi/gdi.h"
-#include "platform/ui/gdi/palette.h"
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"

@@ -1,12 +1,12 @@
 #include "controls/progress_dlg.h"
 
+#include "controls/dialog_texts.h"
+#include "controls/resource_ids.h"
 #include "device/string_ids.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
-#include "controls/dialog_texts.h"
-#include "controls/resource_ids.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 #include "device/aspi_transport.h"
 
 #include "device/device_state.h"
+#include "platform/win/files/files.h"
 #include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/aspi_layout.h"
-#include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/byte_order.h"
-#include "platform/win/files/files.h"
+#include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/system/system_clock.h"
 
 #include <algorithm>

@@ -8,11 +8,11 @@
 #include "device/testing/device_test_support.h"
 #include "device/testing/machine_fixture.h"
 #include "device/testing/stand_in_fixture.h"
-#include "tests/support/test_data_folder.h"
 #include "platform/machine/testing/machine_testing.h"
-#include "platform/win/layouts/identify_layout.h"
 #include "platform/win/files/files.h"
+#include "platform/win/layouts/identify_layout.h"
 #include "platform/win/system/handle_table.h"
+#include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "platform/ui/dialogs/message_box.h"
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
+#include "platform/win/layouts/byte_order.h"
 #include "platform/win/system/handle_table.h"
 
 #include <array>

@@ -10,13 +10,13 @@
 #include "device/file_system_type.h"
 #include "device/media_capacity.h"
 #include "device/scsi_transport.h"
-#include "platform/win/layouts/pass_through_layout.h"
 #include "device/sector_io.h"
 #include "device/testing/card_images.h"
 #include "device/testing/machine_fixture.h"
 #include "device/volume_lock.h"
 #include "platform/machine/testing/machine_testing.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/layouts/pass_through_layout.h"
 
 #include <gtest/gtest.h>
 

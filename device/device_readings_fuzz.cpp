@@ -9,8 +9,8 @@
 #include "device/enum_devices_nt.h"
 #include "device/file_system_type.h"
 #include "device/media_capacity.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/description/machine_description.h"
+#include "platform/machine/machine.h"
 #include "platform/ui/dialogs/prompter.h"
 #include "platform/win/files/files.h"
 

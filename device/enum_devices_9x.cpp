@@ -5,16 +5,17 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
+#include "device/drive_space.h"
 #include "device/product_keywords.h"
 #include "device/string_ids.h"
-#include "platform/win/layouts/card_driver_layout.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/system_clock.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/layouts/card_driver_layout.h"
+#include "platform/win/registry/text_case.h"
+#include "platform/win/system/system_clock.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -25,14 +26,7 @@ namespace layout = win::card_driver_layout;
 
 char LetterOf(win::BYTE driveNumber) { return static_cast<char>('A' + driveNumber); }
 
-std::string Root(char letter) { return std::string(1, letter) + ":\\"; }
-
-bool IsCdRom(char letter) { return win::GetDriveTypeA(Root(letter).c_str()) == win::DRIVE_CDROM; }
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+bool IsCdRom(char letter) { return win::GetDriveTypeA(DriveRoot(letter).c_str()) == win::DRIVE_CDROM; }
 
 // What the walk keeps of an active disk node: its bus and whether it is a floppy without a port
 // driver.
@@ -45,9 +39,9 @@ std::optional<ListedNode> ListNode(const DriverNode& node) {
   const win::DWORD flags = node.Flags();
   if (flags == 0 || (flags & layout::kNodeActive) == 0 || (flags & layout::kNodeDisk) == 0) return std::nullopt;
   const auto hardware = node.HardwareText();
-  const std::string upperHardware = Upper(hardware.value_or(""));
+  const std::string upperHardware = win::UpperAscii(hardware.value_or(""));
   ListedNode listed;
-  const std::string port = Upper(node.PortDriver());
+  const std::string port = win::UpperAscii(node.PortDriver());
   if (port.empty() || port[0] < 'A' || port[0] > 'Z') {
     if (upperHardware.find("FLOP") == std::string::npos) return std::nullopt;
     listed.floppyOnly = true;
@@ -160,7 +154,7 @@ int CountRemovableDrives() {
   int count = 0;
   for (int i = 0; i < 26; ++i) {
     if ((drives >> i & 1U) != 0 &&
-        win::GetDriveTypeA(Root(LetterOf(static_cast<win::BYTE>(i))).c_str()) == win::DRIVE_REMOVABLE) {
+        win::GetDriveTypeA(DriveRoot(LetterOf(static_cast<win::BYTE>(i))).c_str()) == win::DRIVE_REMOVABLE) {
       ++count;
     }
   }
@@ -175,7 +169,7 @@ int FilledSlots() {
 }  // namespace
 
 std::optional<win::BYTE> BusKindFromHardwareText(const std::string& hardwareText) {
-  const std::string text = Upper(hardwareText);
+  const std::string text = win::UpperAscii(hardwareText);
   const auto has = [&text](const char* word) { return text.find(word) != std::string::npos; };
   if (has("CDROM")) return std::nullopt;
   if (has("PCMCIA")) return kBusPcmcia;
@@ -231,10 +225,7 @@ int AppendDriveLetterDevices9x(win::DWORD firstNode, int slot) {
       SlotDriveLetters[slot] = letter;
       SlotStates[slot] = 2;
     }
-    win::ULARGE_INTEGER available{}, total{}, free{};
-    if (win::GetDiskFreeSpaceExA(Root(letter).c_str(), &available, &total, &free)) {
-      entry->volumeSectorCount = static_cast<win::DWORD>(total.QuadPart / 512);
-    }
+    if (const auto space = DriveSpaceOf(letter)) entry->volumeSectorCount = static_cast<win::DWORD>(space->total / 512);
     ++slot;
   }
   return 0;

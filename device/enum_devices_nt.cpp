@@ -5,17 +5,17 @@
 #include "device/device_log.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/drive_handle.h"
 #include "device/ide_drive_select.h"
 #include "device/identify_fields.h"
 #include "device/product_keywords.h"
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
 #include "device/storage_queries.h"
-#include "device/drive_handle.h"
 #include "device/string_ids.h"
+#include "platform/win/files/volumes.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/scsi_layout.h"
-#include "platform/win/files/volumes.h"
 
 #include <cstring>
 #include <optional>

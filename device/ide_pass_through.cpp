@@ -1,7 +1,7 @@
 #include "device/ide_pass_through.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
+#include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/identify_layout.h"
 #include "platform/win/layouts/pass_through_layout.h"
 

@@ -7,20 +7,15 @@
 #include "device/product_keywords.h"
 #include "device/registry_key.h"
 #include "platform/win/layouts/card_driver_layout.h"
+#include "platform/win/registry/text_case.h"
 #include "platform/win/system/system_clock.h"
 
 #include <array>
-#include <cctype>
 
 namespace tarnlok {
 namespace {
 
 namespace layout = win::card_driver_layout;
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void SetKinds(win::BYTE* deviceKind, win::BYTE* readerKind, win::BYTE kind, win::BYTE reader) {
   if (deviceKind != nullptr) *deviceKind = kind;
@@ -31,7 +26,7 @@ void SetKinds(win::BYTE* deviceKind, win::BYTE* readerKind, win::BYTE kind, win:
 // says the maker's reader.
 int ClassifyByProduct(const DriverNode& node, const std::string& product, win::BYTE* deviceKind,
                       win::BYTE* readerKind) {
-  const std::string hardware = Upper(node.HardwareText().value_or(""));
+  const std::string hardware = win::UpperAscii(node.HardwareText().value_or(""));
   const bool kindSet = deviceKind != nullptr && *deviceKind != kDeviceUnknown;
   const bool smartMedia = ContainsAny(product, kSmartMediaReaderWords);
   const bool memoryStick = ContainsAny(product, kMemoryStickWords);
@@ -62,7 +57,7 @@ int IdentifyReader9x(win::HANDLE driverHandle, win::DWORD deviceChain, win::BYTE
   for (const DriverNode& node : WalkDeviceChain(deviceChain)) {
     const win::DWORD flags = node.Flags();
     if (flags == 0 || (flags & layout::kNodeActive) == 0) continue;
-    const std::string port = Upper(node.PortDriver());
+    const std::string port = win::UpperAscii(node.PortDriver());
     const auto drives = node.LogicalDrives();
     if (!drives.empty() && static_cast<char>('A' + drives.front().number) == entry->driveLetter) {
       if (entry->noCommandFlag != 0) {
@@ -91,7 +86,7 @@ int IdentifyReader9x(win::HANDLE driverHandle, win::DWORD deviceChain, win::BYTE
       IdentifyIdeDevice9x(node, deviceKind, readerKind, model.data(), cardText.data(), &select);
       product = cardText.data();
     }
-    return ClassifyByProduct(node, Upper(product), deviceKind, readerKind);
+    return ClassifyByProduct(node, win::UpperAscii(product), deviceKind, readerKind);
   }
   return 0;
 }
@@ -103,7 +98,7 @@ int FindUsbDevice9x(const std::string& hardwareIdText, const std::string& vendor
   std::vector<std::string> instances;
   std::optional<win::DWORD> parentUniqueId;
   for (const std::string& device : usb.SubKeys(512)) {
-    if (Upper(device).find("VID_55AA") == std::string::npos) continue;
+    if (win::UpperAscii(device).find("VID_55AA") == std::string::npos) continue;
     const std::string devicePath = "Enum\\USB\\" + device;
     for (const std::string& instance : RegistryKey(devicePath).SubKeys(20)) {
       if (const auto id = RegistryKey(devicePath + "\\" + instance).Dword("ParentUniqueID")) parentUniqueId = id;

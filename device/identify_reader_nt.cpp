@@ -9,10 +9,10 @@
 #include "device/storage_layouts.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/scsi_layout.h"
+#include "platform/win/registry/text_case.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace tarnlok {
@@ -37,11 +37,6 @@ bool HasText(const StorageDescriptor& descriptor, std::initializer_list<win::DWO
     if (DescriptorText(descriptor, offset, descriptor.size()).size() >= 2) return true;
   }
   return false;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 struct StatusAnswer {
@@ -141,7 +136,7 @@ int FindUsbDeviceNt(const StorageDescriptor& descriptor) {
   const RegistryKey usb(usbPath);
   if (!usb.IsOpen()) return 0;
   for (const std::string& device : usb.SubKeys(512)) {
-    if (Upper(device).find("VID_55AA") == std::string::npos) continue;
+    if (win::UpperAscii(device).find("VID_55AA") == std::string::npos) continue;
     const std::string devicePath = usbPath + "\\" + device;
     for (const std::string& instance : RegistryKey(devicePath).SubKeys(20)) {
       if (InstanceMatches(descriptor, devicePath + "\\" + instance, instance)) return 1;
@@ -159,9 +154,9 @@ int IdentifyReaderNt(win::HANDLE handle, win::BYTE* deviceKind, win::BYTE* reade
       !HasText(*descriptor, {productOffset, 56, 52})) {
     return 0;
   }
-  const std::array<std::string, 3> texts{Upper(DescriptorText(*descriptor, productOffset, 19)),
-                                         Upper(DescriptorText(*descriptor, 56, 19)),
-                                         Upper(DescriptorText(*descriptor, 52, 19))};
+  const std::array<std::string, 3> texts{win::UpperAscii(DescriptorText(*descriptor, productOffset, 19)),
+                                         win::UpperAscii(DescriptorText(*descriptor, 56, 19)),
+                                         win::UpperAscii(DescriptorText(*descriptor, 52, 19))};
   if (FindUsbDeviceNt(*descriptor) == 0) return 0;
 
   InquiryReply inquiry{};

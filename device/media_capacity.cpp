@@ -4,13 +4,14 @@
 #include "device/command_roads.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
+#include "device/drive_space.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/files/files.h"
-#include "platform/win/files/volumes.h"
+#include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/scsi_layout.h"
 
@@ -42,15 +43,9 @@ struct Outputs {
   bool IsWriteProtected() const { return writeProtected != nullptr && *writeProtected != 0; }
 };
 
-bool IsRawFlashKind(win::BYTE kind) {
-  return kind == kSmartMedia || kind == kMemoryStick || kind == kSmartMediaReader || kind == kMemoryStickReader;
-}
-
 std::optional<win::ULONGLONG> TotalBytesOf(char letter) {
-  const std::string root = std::string(1, letter) + ":\\";
-  win::ULARGE_INTEGER available{}, total{}, free{};
-  if (!win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return std::nullopt;
-  return total.QuadPart;
+  const auto space = DriveSpaceOf(letter);
+  return space ? std::optional(space->total) : std::nullopt;
 }
 
 win::BYTE KindFromStatus(win::DWORD status) {
@@ -198,7 +193,7 @@ int GetMediaCapacity(win::HANDLE handle, DeviceEntry* entry, win::DWORD* sizeOrC
 
   SendTestUnitReady(handle, *entry);
   std::array<win::BYTE, 4> reply{};
-  if (IsRawFlashKind(entry->deviceKind)) SendVendorCommand(handle, AddressOf(entry), kVendorStatus, reply);
+  if (IsRawFlashCardOrReader(entry->deviceKind)) SendVendorCommand(handle, AddressOf(entry), kVendorStatus, reply);
   const win::DWORD status = win::ReadLe32(reply, 0);
   if (IsNoMediaStatus(status)) return 0;
 

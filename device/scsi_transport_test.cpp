@@ -7,8 +7,8 @@
 #include "device/testing/stand_in_fixture.h"
 #include "platform/machine/testing/machine_testing.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/handle_table.h"
 #include "platform/win/layouts/pass_through_layout.h"
+#include "platform/win/system/handle_table.h"
 
 #include <gtest/gtest.h>
 

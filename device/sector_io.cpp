@@ -1,11 +1,11 @@
 #include "device/sector_io.h"
 
 #include "device/device_state.h"
+#include "platform/win/devices/device_io.h"
 #include "platform/win/devices/vwin32_calls.h"
+#include "platform/win/files/files.h"
 #include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/byte_order.h"
-#include "platform/win/devices/device_io.h"
-#include "platform/win/files/files.h"
 
 #include <array>
 #include <limits>

@@ -4,9 +4,9 @@
 #include "device/ide_pass_through.h"
 #include "device/identify_fields.h"
 #include "device/storage_layouts.h"
+#include "platform/win/devices/device_io.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/identify_layout.h"
-#include "platform/win/devices/device_io.h"
 
 namespace tarnlok {
 

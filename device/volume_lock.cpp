@@ -8,10 +8,10 @@
 #include "platform/win/devices/device_io.h"
 #include "platform/win/devices/vwin32_calls.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/handle_table.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/scsi_commands.h"
+#include "platform/win/system/handle_table.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <array>

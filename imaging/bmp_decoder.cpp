@@ -1,10 +1,10 @@
 #include "imaging/bmp_decoder.h"
 
 #include "imaging/bmp_rle.h"
-#include "platform/win/layouts/byte_order.h"
 #include "imaging/decode_guard.h"
 #include "imaging/image_file.h"
 #include "imaging/stream_reader.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // Bit-field pixel conversion and the information header reader shared by the bitmap decoders.
-#include "platform/win/layouts/byte_order.h"
 #include "imaging/dib_image.h"
 #include "imaging/image_file.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <array>
 #include <bit>

@@ -2,8 +2,8 @@
 // viewer asks for it, then decoded from the file by the image decoders at a later frame. The
 // input's last byte picks the format (its value modulo the ten formats) and the frame (the
 // quotient, modulo four), so that one corpus reaches every decoder's later frames.
-#include "imaging/dib_image.h"
 #include "exif/include/viduvod.h"
+#include "imaging/dib_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "imaging/gif_decoder.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "imaging/decode_guard.h"
 #include "imaging/gif_lzw.h"
 #include "imaging/gif_rows.h"
 #include "imaging/stream_reader.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "imaging/icon_decoder.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "imaging/decode_guard.h"
 #include "imaging/image_file.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <array>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "imaging/metafile_source.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "imaging/image_file.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <array>
 #include <span>

@@ -1,9 +1,9 @@
 #include "imaging/tga_decoder.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "imaging/decode_guard.h"
 #include "imaging/image_file.h"
 #include "imaging/stream_reader.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 // Faults during a backup, injected through the machine and the host: each ends with the prompt
 // or message the user must see, and with either a complete correct image or none at all.
+#include "controls/resource_ids.h"
 #include "device/device_entry.h"
 #include "device/testing/card_images.h"
 #include "operations/backup_test_support.h"
 #include "operations/error_prompt_dlg.h"
 #include "platform/win/files/volumes.h"
-#include "controls/resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +194,15 @@ TEST_F(BackupFaults, ANameWithoutAFolderAndAnImageOnTheCardsOwnDriveAreRefused) 
   prompter.AnswerMessageBox(ui::IDOK, "The specified path was not found.");
   RunBackup({.name = "card"});
   EXPECT_EQ(prompter.Asked().back().type, 0u);
+}
+
+TEST_F(BackupFaults, AnExtensionInLowerCaseIsKeptAsTyped) {
+  Start(CardMachine(""));
+  ExpectConfirmation();
+  ExpectSuccess();
+  RunBackup({.name = "C:\\card.fmb"});
+  EXPECT_TRUE(std::filesystem::exists(*win::HostPathOf("C:\\card.fmb")));
+  EXPECT_FALSE(std::filesystem::exists(*win::HostPathOf("C:\\card.fmb.FMB")));
 }
 
 TEST_F(BackupFaults, AnImageOnTheCardsOwnDriveIsRefused) {

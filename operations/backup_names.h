@@ -1,5 +1,5 @@
-// What the Backup page proposes and decides before a run: the default image name and which
-// cards are backed up block by block with their flash's own data.
+// What the Backup page proposes before a run: the default image name. Raw flash cards
+// (device/raw_flash_kinds.h) are backed up block by block with their flash's own data.
 #pragma once
 
 #include "platform/win/system/types.h"
@@ -7,9 +7,6 @@
 #include <string>
 
 namespace tarnlok {
-
-// SmartMedia and Memory Stick cards are backed up whole, block by block.
-bool IsRawFlashBackup(win::BYTE deviceKind);
 
 // The proposed image name: folder, the card word for raw flash cards ("SmartMedia_",
 // "Memory Stick_"), then month, day, year, "_", hour and minute of the local time, ".FMB".

@@ -1,8 +1,14 @@
 #include "operations/backup_run.h"
 
+#include "controls/resource_ids.h"
+#include "controls/shell_state.h"
+#include "device/card_reads.h"
+#include "device/card_session.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/drive_space.h"
 #include "device/file_system_type.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
 #include "device/string_ids.h"
@@ -10,8 +16,6 @@
 #include "operations/backup_names.h"
 #include "operations/base_page.h"
 #include "operations/card_page_run.h"
-#include "device/card_reads.h"
-#include "device/card_session.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
@@ -19,13 +23,10 @@
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
+#include "platform/win/registry/text_case.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/files/volumes.h"
-#include "controls/resource_ids.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -40,29 +41,16 @@ constexpr char kImageExtension[] = ".FMB";
 
 int Show(win::UINT id, win::UINT type) { return ShowStringMessage(id, type); }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string SystemErrorText(win::DWORD error) {
   char text[512] = {};
   win::FormatMessageA(win::FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, text, sizeof(text), nullptr);
   return text;
 }
 
-std::optional<win::ULONGLONG> FreeBytesOf(const std::string& root) {
-  win::ULARGE_INTEGER available{}, total{}, free{};
-  if (!win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return std::nullopt;
-  return free.QuadPart;
-}
-
 // Total minus free bytes of the card's volume; nothing when the volume cannot be asked.
 std::optional<win::ULONGLONG> UsedBytesOf(char letter) {
-  win::ULARGE_INTEGER available{}, total{}, free{};
-  const std::string root = std::string(1, letter) + ":\\";
-  if (!win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return std::nullopt;
-  return total.QuadPart - free.QuadPart;
+  const auto space = DriveSpaceOf(letter);
+  return space ? std::optional(space->total - space->free) : std::nullopt;
 }
 
 }  // namespace
@@ -132,7 +120,7 @@ std::optional<std::string> BackupRun::CheckImagePath() {
     Show(kStringNoBackupFileName, ui::MB_ICONERROR);
     return std::nullopt;
   }
-  if (name.size() < 4 || Upper(name.substr(name.size() - 4)) != kImageExtension) name += kImageExtension;
+  if (name.size() < 4 || win::UpperAscii(name.substr(name.size() - 4)) != kImageExtension) name += kImageExtension;
   MessageText = name;
   const std::size_t slash = name.rfind('\\');
   if (slash == std::string::npos) {
@@ -141,7 +129,7 @@ std::optional<std::string> BackupRun::CheckImagePath() {
   }
   const std::string folder = name.substr(0, slash + 1);
   const bool driveInFront = folder.substr(0, 3).find(':') != std::string::npos;
-  const bool reachable = driveInFront ? FreeBytesOf(folder).has_value() : folder.find(':') != std::string::npos;
+  const bool reachable = driveInFront ? DriveSpaceOf(folder).has_value() : folder.find(':') != std::string::npos;
   if (!reachable) {
     Show(kStringPathNotFound, 0);
     return std::nullopt;
@@ -180,7 +168,7 @@ DeviceEntry* BackupRun::FindEntry() const {
 bool BackupRun::CheckCardAndTarget(const std::string& imagePath) {
   entry_ = FindEntry();
   if (entry_ == nullptr) return false;
-  if (Upper(imagePath.substr(0, 1)) == std::string(1, entry_->driveLetter)) {
+  if (win::UpperAscii(imagePath.substr(0, 1)) == std::string(1, entry_->driveLetter)) {
     Show(kStringBackupSameDrive, ui::MB_ICONERROR);
     return false;
   }
@@ -194,8 +182,7 @@ bool BackupRun::CheckCardAndTarget(const std::string& imagePath) {
 }
 
 bool BackupRun::UsedSpaceChosen() const {
-  return page_.usedSpaceChoice_.GetCheck() == static_cast<int>(ui::BST_CHECKED) &&
-         !IsRawFlashBackup(entry_->deviceKind);
+  return page_.usedSpaceChoice_.GetCheck() == static_cast<int>(ui::BST_CHECKED) && !IsRawFlashCard(entry_->deviceKind);
 }
 
 bool BackupRun::FindUsedSpace() {
@@ -216,7 +203,7 @@ bool BackupRun::FindUsedSpace() {
 
 win::ULONGLONG BackupRun::BodyDataBytes() const {
   const win::ULONGLONG bytesPerSector = geometry_.bytesPerSector;
-  if (IsRawFlashBackup(entry_->deviceKind)) {
+  if (IsRawFlashCard(entry_->deviceKind)) {
     return win::ULONGLONG{geometry_.blocksOrSectors} * geometry_.sectorsPerBlock * bytesPerSector;
   }
   const win::ULONGLONG cardBytes = win::ULONGLONG{geometry_.blocksOrSectors} * bytesPerSector;
@@ -240,16 +227,16 @@ win::ULONGLONG BackupRun::ImageFileBytes() const {
 }
 
 bool BackupRun::CheckSizeLimitAndSpace(const std::string& imagePath) {
-  if (!IsRawFlashBackup(entry_->deviceKind) && BodyDataBytes() > kImageLimit) {
+  if (!IsRawFlashCard(entry_->deviceKind) && BodyDataBytes() > kImageLimit) {
     Show(kStringTooLarge, ui::MB_ICONERROR);
     return false;
   }
-  const auto free = FreeBytesOf(imagePath.substr(0, 1) + ":\\");
-  if (!free) {
+  const auto space = DriveSpaceOf(imagePath.substr(0, 1) + ":\\");
+  if (!space) {
     Show(kStringFreeSpaceUnknown, ui::MB_ICONERROR);
     return false;
   }
-  if (ImageFileBytes() > *free) {
+  if (ImageFileBytes() > space->free) {
     Show(kStringBackupNoFreeSpace, ui::MB_ICONERROR);
     return false;
   }
@@ -257,7 +244,7 @@ bool BackupRun::CheckSizeLimitAndSpace(const std::string& imagePath) {
 }
 
 void BackupRun::ShowRunControls() {
-  const bool rawFlash = IsRawFlashBackup(entry_->deviceKind);
+  const bool rawFlash = IsRawFlashCard(entry_->deviceKind);
   if (!rawFlash) EnableControls(page_, {kUsedSpaceChoice, kWholeMediaChoice}, false);
   if (ui::CWnd* list = MainDeviceList()) list->EnableWindow(win::FALSE);
   EnableControls(page_, {kBackupButton, kBrowseButton, kImageNameEdit}, false);
@@ -290,7 +277,7 @@ FmbHeader BackupRun::Header(win::BYTE complete) const {
   header.sectorsPerBlock = geometry_.sectorsPerBlock;
   header.blockCount = geometry_.blocksOrSectors;
   header.complete = complete;
-  header.bytesPerSector = IsRawFlashBackup(entry_->deviceKind) ? kDefaultSectorSize : geometry_.bytesPerSector;
+  header.bytesPerSector = IsRawFlashCard(entry_->deviceKind) ? kDefaultSectorSize : geometry_.bytesPerSector;
   header.backupKind = usedSpace_ ? kBackupUsedSpace : kBackupWholeMedia;
   if (usedSpace_) {
     header.fileSystem = volume_.fileSystem;
@@ -324,7 +311,7 @@ bool BackupRun::BlockPoll() {
 }
 
 bool BackupRun::WholeMediaBody() {
-  const bool rawFlash = IsRawFlashBackup(entry_->deviceKind);
+  const bool rawFlash = IsRawFlashCard(entry_->deviceKind);
   const win::ULONGLONG total = progress_.Total();
   const win::DWORD step = std::max<win::DWORD>(geometry_.sectorsPerBlock, 1);
   for (win::ULONGLONG position = 0; position < total; position += step) {
@@ -432,7 +419,7 @@ BackupRun::~BackupRun() {
 }
 
 void BackupRun::EndControls() {
-  if (entry_ != nullptr && !IsRawFlashBackup(entry_->deviceKind)) {
+  if (entry_ != nullptr && !IsRawFlashCard(entry_->deviceKind)) {
     EnableControls(page_, {kUsedSpaceChoice, kWholeMediaChoice}, true);
   }
   if (ActivePageHwnd != nullptr) ui::ShowWindow(ui::GetDlgItem(ActivePageHwnd, kCancelButton), ui::SW_HIDE);

@@ -3,10 +3,10 @@
 // volume) and the end that restores the page and releases the card on every path.
 #pragma once
 
-#include "device/device_entry.h"
-#include "operations/bkup_page.h"
 #include "device/card_session.h"
+#include "device/device_entry.h"
 #include "device/fat_volume.h"
+#include "operations/bkup_page.h"
 #include "operations/error_prompt_dlg.h"
 #include "operations/fmb_image.h"
 #include "operations/image_file_writer.h"

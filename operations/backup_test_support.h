@@ -3,16 +3,16 @@
 // and of the card images it is compared with.
 #pragma once
 
+#include "controls/control_ids.h"
+#include "controls/resource_ids.h"
 #include "device/string_ids.h"
 #include "operations/bkup_page.h"
 #include "operations/fmb_image.h"
 #include "operations/operation_test_support.h"
 #include "operations/tool_page.h"
-#include "platform/ui/windows/messages.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/win/files/paths.h"
-#include "controls/control_ids.h"
-#include "controls/resource_ids.h"
 #include "tests/support/test_data_folder.h"
 
 #include <filesystem>

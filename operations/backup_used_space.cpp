@@ -1,13 +1,12 @@
 // The used-space body of a backup image: the FAT volume's system area, then one cluster record
 // and the cluster's data for every non-zero entry of the first FAT.
+#include "device/card_reads.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/fat_volume.h"
-#include "device/file_system_type.h"
 #include "device/string_ids.h"
 #include "operations/backup_run.h"
 #include "operations/base_page.h"
-#include "device/card_reads.h"
 #include "operations/used_cluster_walk.h"
 #include "operations/used_space_volume.h"
 

@@ -1,13 +1,12 @@
 #include "operations/base_page.h"
 
+#include "controls/app_resources.h"
+#include "controls/page_background.h"
+#include "controls/resource_ids.h"
 #include "device/device_messages.h"
 #include "device/string_ids.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
-#include "controls/dialog_texts.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/resource_ids.h"
 
 #include <array>
 

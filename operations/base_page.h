@@ -3,12 +3,12 @@
 // reduced to a Close button that a running operation disables.
 #pragma once
 
+#include "controls/page_codes.h"
 #include "operations/bkup_page.h"
 #include "operations/dup_page.h"
 #include "operations/era_page.h"
 #include "operations/rest_page.h"
 #include "platform/ui/dialogs/property_sheet.h"
-#include "controls/page_codes.h"
 
 #include <string>
 

@@ -1,27 +1,28 @@
 #include "operations/bkup_page.h"
 
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/control_ids.h"
+#include "controls/dialog_texts.h"
+#include "controls/help_topics.h"
+#include "controls/page_background.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
+#include "controls/shell_state.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/raw_flash_kinds.h"
 #include "device/string_ids.h"
 #include "operations/backup_names.h"
 #include "operations/operation_handlers.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "operations/refresh_backup_page.h"
-#include "platform/ui/gdi/gdi.h"
-#include "platform/ui/windows/messages.h"
 #include "platform/ui/dialogs/prompter.h"
+#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/resources/resources.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
-#include "controls/control_colours.h"
-#include "controls/control_ids.h"
-#include "controls/dialog_texts.h"
-#include "controls/help_topics.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 
@@ -123,7 +124,7 @@ win::BOOL CBkupPage::OnSetActive() {
 win::BOOL CBkupPage::OnKillActive() { return PageKillActive(*this); }
 
 void CBkupPage::EnableBackupChoice() {
-  const bool choice = CurrentDevice != nullptr && !IsRawFlashBackup(CurrentDevice->deviceKind);
+  const bool choice = CurrentDevice != nullptr && !IsRawFlashCard(CurrentDevice->deviceKind);
   EnableControls(*this, {kChoiceFrame, kUsedSpaceChoice, kWholeMediaChoice}, choice);
 }
 

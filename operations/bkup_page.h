@@ -3,10 +3,10 @@
 // button, pumping messages between blocks so that the page repaints and Cancel works.
 #pragma once
 
-#include "platform/ui/controls/controls.h"
-#include "platform/ui/dialogs/property_sheet.h"
 #include "controls/icon_button.h"
 #include "controls/shaded_progress.h"
+#include "platform/ui/controls/controls.h"
+#include "platform/ui/dialogs/property_sheet.h"
 
 #include <string>
 

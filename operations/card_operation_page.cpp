@@ -1,18 +1,17 @@
 #include "operations/card_operation_page.h"
 
-#include "device/device_state.h"
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/dialog_texts.h"
+#include "controls/help_topics.h"
+#include "controls/page_background.h"
+#include "controls/resource_ids.h"
+#include "controls/shell_state.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
-#include "controls/control_colours.h"
-#include "controls/dialog_texts.h"
-#include "controls/help_topics.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/resource_ids.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 

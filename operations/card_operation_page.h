@@ -3,10 +3,10 @@
 // page's statics. Each page names its own controls in a CardPageLook.
 #pragma once
 
-#include "platform/ui/controls/controls.h"
-#include "platform/ui/dialogs/property_sheet.h"
 #include "controls/icon_button.h"
 #include "controls/shaded_progress.h"
+#include "platform/ui/controls/controls.h"
+#include "platform/ui/dialogs/property_sheet.h"
 
 #include <span>
 

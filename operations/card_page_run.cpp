@@ -1,6 +1,5 @@
 #include "operations/card_page_run.h"
 
-#include "device/device_list.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"

@@ -4,8 +4,8 @@
 // each device command under the error prompt.
 #pragma once
 
-#include "device/device_entry.h"
 #include "device/card_session.h"
+#include "device/device_entry.h"
 #include "operations/card_write_run.h"
 #include "operations/error_prompt_dlg.h"
 #include "operations/operation_handlers.h"

@@ -1,10 +1,10 @@
 #include "operations/card_read_run.h"
 
-#include "device/reader_commands.h"
 #include "device/card_reads.h"
-#include "operations/fmb_image.h"
 #include "device/flash_blocks.h"
+#include "device/reader_commands.h"
 #include "device/string_ids.h"
+#include "operations/fmb_image.h"
 
 #include <algorithm>
 #include <array>

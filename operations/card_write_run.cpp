@@ -1,11 +1,11 @@
 #include "operations/card_write_run.h"
 
-#include "device/reader_commands.h"
 #include "device/card_reads.h"
 #include "device/card_sector_road.h"
 #include "device/flash_blocks.h"
-#include "operations/fmb_image.h"
+#include "device/reader_commands.h"
 #include "device/string_ids.h"
+#include "operations/fmb_image.h"
 #include "platform/win/layouts/byte_order.h"
 
 #include <algorithm>

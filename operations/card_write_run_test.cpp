@@ -6,14 +6,14 @@
 #include "device/string_ids.h"
 #include "operations/card_read_run.h"
 
+#include "device/card_reads.h"
+#include "device/card_sector_road.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
 #include "device/enum_devices_nt.h"
-#include "device/testing/machine_fixture.h"
-#include "device/reader_commands.h"
-#include "device/card_reads.h"
-#include "device/card_sector_road.h"
 #include "device/flash_blocks.h"
+#include "device/reader_commands.h"
+#include "device/testing/machine_fixture.h"
 #include "platform/machine/testing/machine_testing.h"
 
 #include <gtest/gtest.h>

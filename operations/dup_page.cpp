@@ -1,12 +1,12 @@
 #include "operations/dup_page.h"
 
-#include "operations/page_look.h"
-#include "operations/refresh_duplicate_page.h"
+#include "controls/app_resources.h"
 #include "controls/control_ids.h"
 #include "controls/dialog_texts.h"
-#include "controls/app_resources.h"
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
+#include "operations/page_look.h"
+#include "operations/refresh_duplicate_page.h"
 
 namespace tarnlok {
 namespace {

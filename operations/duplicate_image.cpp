@@ -1,7 +1,7 @@
 #include "operations/duplicate_image.h"
 
-#include "platform/win/system/c_random.h"
 #include "platform/win/files/files.h"
+#include "platform/win/system/c_random.h"
 #include "platform/win/system/global_memory.h"
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/last_error.h"

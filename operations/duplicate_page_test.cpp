@@ -1,6 +1,7 @@
 // The Duplicate page run in the whole program on the simulated machine: a card copied onto
 // another through a card swap, a wrong second card refused until the right one is in, the
 // temporary-file road when no memory block that large is had, and the file gone on every way out.
+#include "controls/resource_ids.h"
 #include "device/device_state.h"
 #include "operations/dup_page.h"
 #include "operations/error_prompt_dlg.h"
@@ -9,11 +10,10 @@
 #include "operations/tool_page.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/messages.h"
+#include "platform/win/files/paths.h"
 #include "platform/win/system/c_random.h"
 #include "platform/win/system/global_memory.h"
 #include "platform/win/system/manual_clock.h"
-#include "platform/win/files/paths.h"
-#include "controls/resource_ids.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,20 @@
 #include "operations/duplicate_run.h"
 
+#include "controls/shell_state.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/drive_space.h"
+#include "device/raw_flash_kinds.h"
 #include "device/size_texts.h"
+#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
 #include "operations/card_read_run.h"
-#include "device/string_ids.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/win/files/volumes.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 
@@ -79,10 +81,6 @@ bool DuplicateRun::IdentifySource() {
   return true;
 }
 
-bool DuplicateRun::IsRawFlash() const {
-  return entry_->deviceKind == kMemoryStick || entry_->deviceKind == kSmartMedia;
-}
-
 FlashCard DuplicateRun::Flash() const {
   return FlashCard{card_.Handle(), entry_, source_.sectorsPerBlock, source_.sizeValue,
                    CardOnIdeBus != 0 || CardOnPcmciaBus != 0};
@@ -102,14 +100,13 @@ bool DuplicateRun::MakeImage() {
       }
       break;
   }
-  totalSectors_ =
-      IsRawFlash() ? win::ULONGLONG{source_.sectorsPerBlock} * source_.blocksOrSectors : source_.blocksOrSectors;
+  totalSectors_ = IsRawFlashCard(entry_->deviceKind) ? win::ULONGLONG{source_.sectorsPerBlock} * source_.blocksOrSectors
+                                                     : source_.blocksOrSectors;
   if (imageBytes_ == 0) return false;
   if (image_.AllocateMemory(imageBytes_)) return true;
   const std::string folder = ProgramFolder;
-  const std::string root = folder.substr(0, 1) + ":\\";
-  win::ULARGE_INTEGER available{}, total{}, free{};
-  if (win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free) && available.QuadPart < imageBytes_) {
+  const auto space = DriveSpaceOf(folder.substr(0, 1) + ":\\");
+  if (space && space->available < imageBytes_) {
     ShowMessageText(LoadProgramString(kStringNoDiskSpace) + " " + std::to_string(imageBytes_ >> 20) + " " +
                         LoadProgramString(kStringMegabytes) + " " + LoadProgramString(kStringNoDiskSpaceEnd) + " " +
                         folder.substr(0, 1) + ":",
@@ -126,7 +123,8 @@ void DuplicateRun::ShowRunControls() {
   EnableControls(page_, {controls::kProgressFrame, controls::kCurrentBlockValue}, true);
   EnableControls(page_, {controls::kDuplicateButton}, false);
   page_.SetDlgItemText(controls::kTotalBlocksLabel, LoadProgramString(kStringTotalBlocks));
-  const win::DWORD blocks = IsRawFlash() ? source_.blocksOrSectors : source_.blocksOrSectors / source_.sectorsPerBlock;
+  const win::DWORD blocks =
+      IsRawFlashCard(entry_->deviceKind) ? source_.blocksOrSectors : source_.blocksOrSectors / source_.sectorsPerBlock;
   page_.SetDlgItemText(controls::kTotalBlocksValue, BlockNumberText(blocks));
   page_.SetDlgItemText(controls::kCurrentBlockLabel, LoadProgramString(kStringCurrentBlock));
   ShowControls(page_, {controls::kCancelButton}, true);
@@ -194,7 +192,7 @@ DuplicateRun::CardCheck DuplicateRun::CheckNewCardOnce() {
   if (writeProtected) PromptText = LoadProgramString(kStringWriteProtected);
   if (!card_.SwitchToPhysicalDrive()) return CardCheck::kEnd;
   if (target.bytesPerSector == 0) target.bytesPerSector = kDefaultSectorSize;
-  if (IsRawFlash()) {
+  if (IsRawFlashCard(entry_->deviceKind)) {
     if (target.sizeValue != source_.sizeValue) {
       std::string sourceSize, targetSize;
       FormatSizeCodeTexts(source_.sizeValue, sourceSize, target.sizeValue, targetSize);
@@ -239,7 +237,8 @@ bool DuplicateRun::WriteNewCard() {
 }
 
 void DuplicateRun::ReportSuccess() {
-  progress_.Finish(IsRawFlash() ? source_.blocksOrSectors : source_.blocksOrSectors / source_.sectorsPerBlock);
+  progress_.Finish(IsRawFlashCard(entry_->deviceKind) ? source_.blocksOrSectors
+                                                      : source_.blocksOrSectors / source_.sectorsPerBlock);
   std::string text = LoadProgramString(kStringDuplicated);
   if (CardOnPcmciaBus != 0) text += "\n" + LoadProgramString(kStringReinsertPcmcia);
   ShowMessageText(text, ui::MB_ICONINFORMATION);

@@ -31,7 +31,6 @@ class DuplicateRun : public CardPageRun {
   CardCheck CheckNewCardOnce();
   bool WriteNewCard();
   void ReportSuccess();
-  bool IsRawFlash() const;
   FlashCard Flash() const;
 
   CDupPage& page_;

@@ -1,5 +1,14 @@
 #include "operations/era_page.h"
 
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/control_ids.h"
+#include "controls/dialog_texts.h"
+#include "controls/help_topics.h"
+#include "controls/page_background.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
+#include "controls/shell_state.h"
 #include "device/device_state.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
@@ -7,15 +16,6 @@
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
-#include "controls/control_colours.h"
-#include "controls/control_ids.h"
-#include "controls/dialog_texts.h"
-#include "controls/help_topics.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // of its Format button; the library drives the page's progress bar and texts while it works.
 #pragma once
 
-#include "platform/ui/controls/controls.h"
-#include "platform/ui/dialogs/property_sheet.h"
 #include "controls/icon_button.h"
 #include "controls/shaded_progress.h"
+#include "platform/ui/controls/controls.h"
+#include "platform/ui/dialogs/property_sheet.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "operations/error_prompt_dlg.h"
 
+#include "controls/dialog_texts.h"
+#include "controls/resource_ids.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
 #include "platform/ui/windows/messages.h"
-#include "controls/dialog_texts.h"
-#include "controls/resource_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -1,5 +1,6 @@
 // The per-block error prompt and the protocol a run drives it by; the Cancel handler, the cancel
 // question and the page that keeps the sheet while a run is busy.
+#include "controls/resource_ids.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
 #include "device/testing/device_test_support.h"
@@ -7,10 +8,9 @@
 #include "operations/operation_handlers.h"
 #include "operations/operation_state.h"
 #include "platform/ui/dialogs/message_box.h"
-#include "platform/ui/windows/messages.h"
 #include "platform/ui/testing/test_driver.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
-#include "controls/resource_ids.h"
 
 #include <gtest/gtest.h>
 

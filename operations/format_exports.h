@@ -2,9 +2,9 @@
 // just before use, and called with the head of arguments every format export shares.
 #pragma once
 
+#include "controls/shell_state.h"
 #include "formatlib/include/pradvik_exports.h"
 #include "platform/win/modules/modules.h"
-#include "controls/shell_state.h"
 
 namespace tarnlok {
 

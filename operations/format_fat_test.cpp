@@ -3,6 +3,7 @@
 // floppy drive) becomes a volume that fsck.fat accepts and mtools writes and reads, the summary
 // shows the figures of the volume written (its boot sector's and its FAT's, read from the card
 // image) on cards from 512 MB past 4 GiB, and the boot option's system files.
+#include "controls/resource_ids.h"
 #include "device/device_state.h"
 #include "operations/era_page.h"
 #include "operations/format_state.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/layouts/byte_order.h"
-#include "controls/resource_ids.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,11 @@
 // allows, a low-level format with its summary, the card that is formatted being the page's own,
 // and the runs that end before anything is written (declined, write protected, no card, a row
 // the list no longer has, a volume the library cannot take).
-#include "device/device_state.h"
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
 #include "device/device_list.h"
+#include "device/device_state.h"
 #include "operations/base_page.h"
 #include "operations/era_page.h"
 #include "operations/format_state.h"
@@ -11,19 +14,16 @@
 #include "operations/refresh_format_page.h"
 #include "operations/system_files.h"
 #include "operations/testing/fat_volumes.h"
+#include "operations/testing/page_runs.h"
+#include "operations/tool_page.h"
 #include "platform/machine/cards/card_image.h"
 #include "platform/machine/description/machine_description.h"
 #include "platform/machine/fat/fat_partition.h"
-#include "operations/tool_page.h"
-#include "platform/win/files/paths.h"
-#include "operations/testing/page_runs.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/files.h"
-#include "controls/control_ids.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
+#include "platform/win/files/paths.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "operations/format_run.h"
 
 #include "device/card_driver.h"
+#include "device/card_session.h"
 #include "device/command_roads.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
@@ -8,7 +9,6 @@
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
-#include "device/card_session.h"
 #include "operations/format_state.h"
 #include "operations/operation_handlers.h"
 #include "platform/ui/dialogs/message_box.h"

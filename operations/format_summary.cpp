@@ -1,6 +1,7 @@
 #include "operations/format_summary.h"
 
 #include "device/device_entry.h"
+#include "device/drive_space.h"
 #include "platform/win/files/volumes.h"
 
 #include <array>
@@ -121,18 +122,17 @@ SummaryFigures FatFigures(win::DWORD sectors) {
 // counts through the extended query, which Windows 9x does not cut at 2 GB.
 std::optional<SummaryFigures> WrittenVolumeFigures(char driveLetter) {
   if (driveLetter == 0) return std::nullopt;
-  const std::string root = std::string(1, driveLetter) + ":\\";
+  const std::string root = DriveRoot(driveLetter);
   win::DWORD sectorsPerCluster = 0;
   win::DWORD bytesPerSector = 0;
   if (win::GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, nullptr, nullptr) == win::FALSE) {
     return std::nullopt;
   }
-  win::ULARGE_INTEGER total{};
-  win::ULARGE_INTEGER free{};
-  if (win::GetDiskFreeSpaceExA(root.c_str(), nullptr, &total, &free) == win::FALSE) return std::nullopt;
+  const auto space = DriveSpaceOf(root);
+  if (!space) return std::nullopt;
   const win::ULONGLONG unitBytes = win::ULONGLONG{sectorsPerCluster} * bytesPerSector;
   if (unitBytes == 0) return std::nullopt;
-  return SummaryFigures{total.QuadPart, free.QuadPart, unitBytes, total.QuadPart / unitBytes};
+  return SummaryFigures{space->total, space->free, unitBytes, space->total / unitBytes};
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include "operations/format_summary_dlg.h"
 
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/dialog_texts.h"
+#include "controls/page_background.h"
+#include "controls/resource_ids.h"
 #include "device/string_ids.h"
 #include "operations/format_state.h"
 #include "operations/format_summary.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
-#include "controls/control_colours.h"
-#include "controls/dialog_texts.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/resource_ids.h"
 
 namespace tarnlok {
 namespace {

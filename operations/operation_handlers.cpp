@@ -1,5 +1,6 @@
 #include "operations/operation_handlers.h"
 
+#include "controls/control_ids.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/win/system/system_clock.h"
-#include "controls/control_ids.h"
 
 #include <cstdio>
 

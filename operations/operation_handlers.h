@@ -6,8 +6,8 @@
 
 #include "operations/error_prompt_dlg.h"
 #include "platform/ui/controls/controls.h"
-#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/dialogs/property_sheet.h"
+#include "platform/ui/windows/cwnd.h"
 #include "platform/win/system/types.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "operations/operation_refresh.h"
 
+#include "controls/shell_state.h"
+#include "device/card_query.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
-#include "device/card_query.h"
-#include "controls/shell_state.h"
 
 #include <cstring>
 #include <string>

@@ -2,15 +2,15 @@
 // with a way onto the Tools page of its main window.
 #pragma once
 
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/property_sheet.h"
 #include "platform/ui/windows/window_api.h"
-#include "shell/main_dlg.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
-#include "shell/shell_test_support.h"
 #include "platform/win/system/manual_clock.h"
 #include "platform/win/system/system_clock.h"
+#include "shell/main_dlg.h"
+#include "shell/shell_test_support.h"
 
 #include <functional>
 #include <memory>

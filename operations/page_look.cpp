@@ -1,7 +1,7 @@
 #include "operations/page_look.h"
 
-#include "platform/ui/gdi/cdc.h"
 #include "controls/app_resources.h"
+#include "platform/ui/gdi/cdc.h"
 
 namespace tarnlok {
 

@@ -2,10 +2,10 @@
 // with (the application object's brush of a colour) and their progress bar at rest.
 #pragma once
 
-#include "platform/ui/gdi/cdc.h"
-#include "platform/ui/controls/controls.h"
-#include "platform/ui/gdi/gdi.h"
 #include "controls/icon_button.h"
+#include "platform/ui/controls/controls.h"
+#include "platform/ui/gdi/cdc.h"
+#include "platform/ui/gdi/gdi.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,11 +1,12 @@
 #include "operations/refresh_backup_page.h"
 
+#include "controls/shell_state.h"
+#include "device/card_query.h"
 #include "device/device_state.h"
+#include "device/raw_flash_kinds.h"
 #include "operations/backup_names.h"
 #include "operations/bkup_page.h"
 #include "platform/ui/windows/window_api.h"
-#include "device/card_query.h"
-#include "controls/shell_state.h"
 
 namespace tarnlok {
 
@@ -18,7 +19,7 @@ void RefreshBackupPage() {
   handle.Close();
   const std::string name = DefaultImageName(ProgramFolder, entry.deviceKind);
   ui::SetDlgItemTextA(ActivePageHwnd, kImageNameEdit, name.c_str());
-  const win::BOOL choice = IsRawFlashBackup(entry.deviceKind) ? win::FALSE : win::TRUE;
+  const win::BOOL choice = IsRawFlashCard(entry.deviceKind) ? win::FALSE : win::TRUE;
   for (const int id : {kChoiceFrame, kUsedSpaceChoice, kWholeMediaChoice}) {
     ui::EnableWindow(ui::GetDlgItem(ActivePageHwnd, id), choice);
   }

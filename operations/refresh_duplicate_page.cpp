@@ -1,13 +1,13 @@
 #include "operations/refresh_duplicate_page.h"
 
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/shell_state.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
 #include "operations/dup_page.h"
 #include "operations/operation_refresh.h"
 #include "operations/operation_state.h"
-#include "controls/control_ids.h"
-#include "controls/page_codes.h"
-#include "controls/shell_state.h"
 
 namespace tarnlok {
 namespace {

@@ -1,14 +1,14 @@
 #include "operations/refresh_format_page.h"
 
+#include "controls/control_ids.h"
+#include "controls/dialog_texts.h"
+#include "controls/page_codes.h"
+#include "controls/shell_state.h"
+#include "device/card_query.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
 #include "operations/era_page.h"
 #include "platform/ui/windows/window_api.h"
-#include "controls/control_ids.h"
-#include "controls/dialog_texts.h"
-#include "controls/page_codes.h"
-#include "device/card_query.h"
-#include "controls/shell_state.h"
 
 namespace tarnlok {
 namespace {

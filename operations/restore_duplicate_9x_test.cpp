@@ -1,6 +1,7 @@
 // Restore and Duplicate on Windows 98, where the cards are reached through ASPI (USB readers) or
 // the program's own card driver (IDE and PCMCIA readers, the IDE volume locked through vwin32):
 // an image written back byte for byte, and a card copied onto another through a swap.
+#include "controls/resource_ids.h"
 #include "device/device_state.h"
 #include "operations/dup_page.h"
 #include "operations/operation_state.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/paths.h"
-#include "controls/resource_ids.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

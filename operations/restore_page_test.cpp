@@ -1,6 +1,7 @@
 // The Restore page run in the whole program on the simulated machine: images written back byte
 // for byte, used-space images grown onto a larger card, damaged and crafted images refused with
 // the card untouched, and failures of the card reaching the error prompt.
+#include "controls/resource_ids.h"
 #include "operations/error_prompt_dlg.h"
 #include "operations/rest_page.h"
 #include "operations/testing/fat_volumes.h"
@@ -9,9 +10,8 @@
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/files/paths.h"
-#include "controls/resource_ids.h"
+#include "platform/win/layouts/byte_order.h"
 #include "tests/support/test_data_folder.h"
 
 #include <algorithm>

@@ -1,13 +1,15 @@
 #include "operations/restore_run.h"
 
+#include "controls/shell_state.h"
+#include "device/card_sector_road.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/size_texts.h"
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
-#include "device/card_sector_road.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "operations/used_space_volume.h"
@@ -16,7 +18,6 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
-#include "controls/shell_state.h"
 
 #include <algorithm>
 #include <array>
@@ -31,8 +32,6 @@ namespace controls = restore_page;
 constexpr win::DWORD kDefaultSectorSize = 512;
 
 int Show(win::UINT id, win::UINT type) { return ShowStringMessage(id, type); }
-
-bool IsRawFlash(win::BYTE kind) { return kind == kMemoryStick || kind == kSmartMedia; }
 
 // Megabytes, rounded, of a card or an image of that device kind from its blocks of 512-byte
 // pages (raw flash) or its sectors. The pages of a crafted header's counts fill 64 bits, so raw
@@ -50,7 +49,7 @@ win::DWORD MediaMegabytes(bool raw, win::DWORD blocksOrSectors, win::DWORD secto
 // of a card or an image of that device kind.
 std::string MediaText(win::BYTE deviceKind, win::DWORD blocksOrSectors, win::DWORD sectorsPerBlock,
                       win::DWORD bytesPerSector) {
-  const bool raw = IsRawFlash(deviceKind);
+  const bool raw = IsRawFlashCard(deviceKind);
   std::string size, unused;
   FormatSizeTexts(MediaMegabytes(raw, blocksOrSectors, sectorsPerBlock, bytesPerSector), size, 0, unused);
   if (!raw) return size;
@@ -195,10 +194,10 @@ RestoreRun::CardCheck RestoreRun::OpenAndReadHeader(const std::string& imagePath
 
 RestoreRun::CardCheck RestoreRun::CompareHeaderWithCard() {
   std::string text;
-  const bool imageRaw = IsRawFlash(header_.deviceKind);
+  const bool imageRaw = IsRawFlashCard(header_.deviceKind);
   // Plain sectors go only onto a plain card, raw flash blocks only onto the same raw geometry:
   // a sector count is no block count, and a raw body is no run of sectors.
-  if (imageRaw || IsRawFlash(entry_->deviceKind)) {
+  if (imageRaw || IsRawFlashCard(entry_->deviceKind)) {
     if (imageRaw && header_.mediaSizeCode == geometry_.sizeValue &&
         header_.sectorsPerBlock == geometry_.sectorsPerBlock && header_.blockCount == geometry_.blocksOrSectors &&
         header_.deviceKind == entry_->deviceKind) {
@@ -231,7 +230,7 @@ bool RestoreRun::CheckImageAgainstCard() {
     return false;
   };
   if (header_.bytesPerSector == 0) header_.bytesPerSector = kDefaultSectorSize;
-  const bool rawFlash = IsRawFlash(header_.deviceKind);
+  const bool rawFlash = IsRawFlashCard(header_.deviceKind);
   if (header_.headerSize < kFmbHeaderSize || header_.headerSize > imageBytes_ ||
       (rawFlash && header_.bytesPerSector != kDefaultSectorSize) ||
       (header_.backupKind != kBackupUsedSpace && header_.backupKind != kBackupWholeMedia) ||
@@ -264,7 +263,7 @@ void RestoreRun::ShowRunControls() {
   EnableControls(page_, {controls::kProgressFrame, controls::kCurrentBlockValue}, true);
   EnableControls(page_, {controls::kRestoreButton, controls::kBrowseButton, controls::kImageNameEdit}, false);
   page_.SetDlgItemText(controls::kTotalBlocksLabel, LoadProgramString(kStringTotalBlocks));
-  const bool rawFlash = IsRawFlash(header_.deviceKind);
+  const bool rawFlash = IsRawFlashCard(header_.deviceKind);
   const win::DWORD blocks = rawFlash ? geometry_.blocksOrSectors : header_.blockCount / geometry_.sectorsPerBlock;
   page_.SetDlgItemText(controls::kTotalBlocksValue, BlockNumberText(blocks));
   ShowControls(page_, {controls::kCurrentBlockLabel, controls::kCancelButton}, true);
@@ -328,7 +327,7 @@ bool RestoreRun::RestoreUsedSpace() {
 
 win::DWORD RestoreRun::LastBlockNumber() const {
   if (header_.backupKind == kBackupUsedSpace) return usedSpaceTotal_;
-  if (IsRawFlash(header_.deviceKind)) return geometry_.blocksOrSectors;
+  if (IsRawFlashCard(header_.deviceKind)) return geometry_.blocksOrSectors;
   return header_.blockCount / geometry_.sectorsPerBlock;
 }
 

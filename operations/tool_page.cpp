@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-#include "device/device_messages.h"
-#include "device/string_ids.h"
-#include "operations/base_page.h"
-#include "platform/ui/gdi/gdi.h"
-#include "platform/ui/controls/list_view.h"
-#include "platform/ui/dialogs/message_box.h"
-#include "platform/ui/windows/messages.h"
-#include "platform/ui/resources/resources.h"
-#include "platform/ui/windows/win_app.h"
+#include "controls/app_resources.h"
 #include "controls/control_colours.h"
 #include "controls/control_ids.h"
 #include "controls/dialog_texts.h"
-#include "controls/app_resources.h"
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
+#include "device/device_messages.h"
+#include "device/string_ids.h"
+#include "operations/base_page.h"
+#include "platform/ui/controls/list_view.h"
+#include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/gdi/gdi.h"
+#include "platform/ui/resources/resources.h"
+#include "platform/ui/windows/messages.h"
+#include "platform/ui/windows/win_app.h"
 
 namespace tarnlok {
 namespace {

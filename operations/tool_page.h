@@ -2,10 +2,10 @@
 // with a line of description; a button opens the one-operation sheet for the selected device.
 #pragma once
 
-#include "platform/ui/controls/controls.h"
-#include "platform/ui/dialogs/property_sheet.h"
 #include "controls/icon_button.h"
 #include "controls/page_codes.h"
+#include "platform/ui/controls/controls.h"
+#include "platform/ui/dialogs/property_sheet.h"
 
 #include <array>
 

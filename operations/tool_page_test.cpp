@@ -1,16 +1,16 @@
 // The Tools page and the one-operation sheet it opens, run in the whole program headless.
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
 #include "operations/base_page.h"
 #include "operations/operation_test_support.h"
 #include "operations/tool_page.h"
 #include "platform/ui/controls/list_view.h"
+#include "platform/ui/dialogs/property_sheet.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/dialogs/property_sheet.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"
-#include "controls/control_ids.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "platform/win/layouts/byte_order.h"
 #include "recovery/carve_files.h"
 #include "recovery/carve_writers.h"
-#include "platform/win/layouts/byte_order.h"
 #include "recovery/unit_search.h"
 
 #include <algorithm>

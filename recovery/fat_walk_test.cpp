@@ -1,7 +1,7 @@
 // The boot sector's geometry, the free-run tracking and the deleted-entry scans.
 #include "recovery/deleted_entries.h"
-#include "recovery/recovery_fat.h"
 #include "recovery/free_run.h"
+#include "recovery/recovery_fat.h"
 #include "recovery/throughput.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 // that moved blocks away from their first places.
 #include "recovery/flash_block_map.h"
 
+#include "device/card_reads.h"
+#include "device/card_sector_road.h"
+#include "device/card_session.h"
 #include "device/device_state.h"
 #include "device/enum_devices_9x.h"
 #include "device/enum_devices_nt.h"
 #include "device/reader_commands.h"
 #include "device/testing/machine_fixture.h"
-#include "device/card_reads.h"
-#include "device/card_sector_road.h"
-#include "device/card_session.h"
 #include "platform/machine/flash/flash_geometry.h"
 #include "tests/support/test_data_folder.h"
 

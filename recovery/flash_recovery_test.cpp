@@ -1,11 +1,11 @@
 // Recovery of the default machine's SmartMedia and Memory Stick cards through their block maps:
 // the engine run over the map must find the deleted photographs and write exactly what it
 // writes when it runs over the logical sectors the reader's own firmware shows.
+#include "device/card_reads.h"
+#include "device/card_session.h"
 #include "device/device_state.h"
 #include "device/enum_devices_nt.h"
 #include "device/testing/machine_fixture.h"
-#include "device/card_reads.h"
-#include "device/card_session.h"
 #include "platform/machine/description/default_cards.h"
 #include "platform/machine/flash/flash_geometry.h"
 #include "platform/machine/testing/machine_testing.h"

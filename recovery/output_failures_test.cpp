@@ -1,11 +1,11 @@
 // What the engine does when the output disk fills up or a deleted file cannot be read: the
 // person is told, and nothing incomplete is counted or shown as recovered.
+#include "platform/win/files/paths.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/system/last_error.h"
 #include "recovery/testing/engine_harness.h"
-#include "platform/win/files/paths.h"
-#include "recovery/visible_copy.h"
 #include "recovery/testing/memory_source.h"
+#include "recovery/visible_copy.h"
 
 #include <gtest/gtest.h>
 

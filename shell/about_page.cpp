@@ -1,17 +1,17 @@
 #include "shell/about_page.h"
 
-#include "device/device_state.h"
-#include "device/string_ids.h"
-#include "platform/ui/gdi/gdi.h"
-#include "platform/ui/windows/messages.h"
-#include "platform/ui/resources/resources.h"
 #include "controls/control_colours.h"
 #include "controls/control_ids.h"
 #include "controls/dialog_texts.h"
 #include "controls/help_topics.h"
-#include "shell/main_app.h"
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
+#include "device/device_state.h"
+#include "device/string_ids.h"
+#include "platform/ui/gdi/gdi.h"
+#include "platform/ui/resources/resources.h"
+#include "platform/ui/windows/messages.h"
+#include "shell/main_app.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // block with its mail and web addresses.
 #pragma once
 
+#include "controls/hyper_link.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/dialogs/property_sheet.h"
-#include "controls/hyper_link.h"
 
 namespace tarnlok {
 

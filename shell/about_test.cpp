@@ -1,12 +1,12 @@
 // What the program says of itself: the About page's product, build and notice, and the About
 // box of the main window's system menu.
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
-#include "controls/control_ids.h"
 #include "shell/main_dlg.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 // LS-120 drives, the maker's IDE and PCMCIA readers, SmartMedia cards of several sizes, Memory
 // Sticks and a Memory Stick Pro in the maker's USB readers. The device list's rows are checked
 // too: their texts and pictures follow the bus and card kind found at start.
+#include "controls/control_ids.h"
+#include "controls/resource_ids.h"
 #include "device/testing/card_images.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "controls/control_ids.h"
 #include "shell/main_dlg.h"
-#include "controls/resource_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>

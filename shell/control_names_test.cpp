@@ -1,5 +1,7 @@
 // The names of controls that several templates share, or whose name says where a control sits,
 // held against the program's own templates, so that a name and its number cannot drift apart.
+#include "controls/control_ids.h"
+#include "controls/resource_ids.h"
 #include "operations/bkup_page.h"
 #include "operations/format_summary_dlg.h"
 #include "platform/ui/controls/list_box.h"
@@ -7,8 +9,6 @@
 #include "platform/ui/windows/window_class.h"
 #include "recovery/page/media_size_dlg.h"
 #include "recovery/page/recv_settings_dlg.h"
-#include "controls/control_ids.h"
-#include "controls/resource_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,10 @@
 // Help as the program offers it, run headless: every road opens its topic of the program's own
 // help file in the help window, and leaving the program closes it.
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
+#include "device/device_messages.h"
+#include "device/string_ids.h"
 #include "platform/ui/windows/help_window.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
@@ -8,12 +13,7 @@
 #include "platform/win/registry/profile.h"
 #include "platform/win/system/help_document.h"
 #include "platform/win/system/shell_services.h"
-#include "controls/control_ids.h"
 #include "shell/main_dlg.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // fills whenever the page becomes active or another device is selected.
 #pragma once
 
+#include "controls/icon_button.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/dialogs/property_sheet.h"
-#include "controls/icon_button.h"
 
 namespace tarnlok {
 

@@ -1,14 +1,14 @@
 // The Information page where a card cannot simply be read: a drive another program holds, on an
 // IDE or USB reader and on a PCMCIA slot, and a raw flash card whose sectors do not read but
 // whose reader still sees it (so that only a low-level format can help).
+#include "controls/control_ids.h"
+#include "controls/resource_ids.h"
 #include "device/device_list.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/files.h"
-#include "controls/control_ids.h"
 #include "shell/main_dlg.h"
-#include "controls/resource_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The application object's life: construction, fonts and brushes, and the exit routine.
 #include "shell/main_app.h"
 
+#include "controls/shell_state.h"
 #include "device/device_list.h"
 #include "device/device_state.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/win/modules/modules.h"
-#include "controls/shell_state.h"
 #include "shell/single_instance.h"
 #include "shell/splash_dlg.h"
 

@@ -3,17 +3,17 @@
 // borderless frame that can be dragged and shows pure green as see-through.
 #pragma once
 
+#include "controls/bitmap_dialog.h"
+#include "controls/icon_button.h"
+#include "operations/tool_page.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/controls/image_list.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/property_sheet.h"
+#include "recovery/page/recv_page.h"
 #include "shell/about_page.h"
-#include "controls/bitmap_dialog.h"
-#include "controls/icon_button.h"
 #include "shell/info_page.h"
 #include "shell/plain_pages.h"
-#include "recovery/page/recv_page.h"
-#include "operations/tool_page.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 // The Tools page's keys after one of its sheets closed: the main window has the keyboard again,
 // with the focus on the button that opened the sheet, and its Alt keys open the sheets at once.
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
 #include "operations/tool_page.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
-#include "controls/control_ids.h"
 #include "shell/main_dlg.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // default window procedure with its light-grey background, and hidden on the Information page.
 #include "controls/pie_chart_ctrl.h"
 
+#include "controls/control_ids.h"
+#include "controls/resource_ids.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
-#include "controls/control_ids.h"
-#include "controls/resource_ids.h"
 #include "shell/shell_test_support.h"
 
 #include <gtest/gtest.h>

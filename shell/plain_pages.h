@@ -1,8 +1,8 @@
 // The About box of the system menu.
 #pragma once
 
-#include "platform/ui/dialogs/cdialog.h"
 #include "controls/resource_ids.h"
+#include "platform/ui/dialogs/cdialog.h"
 
 namespace tarnlok {
 

@@ -1,7 +1,10 @@
 #include "shell/refresh_info_page.h"
 
+#include "controls/control_ids.h"
+#include "controls/shell_state.h"
 #include "device/card_query.h"
 #include "device/card_type.h"
+#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
 #include "device/media_capacity.h"
@@ -11,9 +14,6 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
-#include "controls/control_ids.h"
-#include "controls/shell_state.h"
-#include "device/device_messages.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "shell/script_program.h"
 
+#include "controls/control_ids.h"
+#include "controls/resource_ids.h"
 #include "device/device_state.h"
 #include "operations/error_prompt_dlg.h"
-#include "controls/control_ids.h"
 #include "shell/main_dlg.h"
-#include "controls/resource_ids.h"
 
 namespace tarnlok {
 namespace {

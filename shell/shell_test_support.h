@@ -2,6 +2,8 @@
 // machine, and small readers of the registry and of dialog controls.
 #pragma once
 
+#include "controls/settings_key.h"
+#include "controls/shell_state.h"
 #include "device/device_state.h"
 #include "device/testing/card_images.h"
 #include "device/testing/device_test_support.h"
@@ -13,8 +15,6 @@
 #include "platform/win/registry/registry.h"
 #include "platform/win/system/shell_services.h"
 #include "shell/main_app.h"
-#include "controls/settings_key.h"
-#include "controls/shell_state.h"
 
 #include <gtest/gtest.h>
 

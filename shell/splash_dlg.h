@@ -1,8 +1,8 @@
 // The splash window shown modeless while start-up builds the device list: one picture.
 #pragma once
 
-#include "platform/ui/dialogs/cdialog.h"
 #include "controls/resource_ids.h"
+#include "platform/ui/dialogs/cdialog.h"
 
 namespace tarnlok {
 

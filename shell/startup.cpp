@@ -1,6 +1,9 @@
 // The start-up sequence of the program: system kind, fonts, the single-instance guard, the
 // start-up notes, the splash window, the device list, the format library, the brushes and the
 // main window.
+#include "controls/resource_ids.h"
+#include "controls/settings_key.h"
+#include "controls/shell_state.h"
 #include "device/card_driver.h"
 #include "device/device_state.h"
 #include "device/enum_devices_9x.h"
@@ -11,16 +14,13 @@
 #include "platform/ui/windows/styles.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/handle_table.h"
 #include "platform/win/modules/modules.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/registry/registry.h"
+#include "platform/win/system/handle_table.h"
+#include "platform/win/system/last_error.h"
 #include "platform/win/system/system_clock.h"
 #include "shell/main_app.h"
 #include "shell/main_dlg.h"
-#include "controls/resource_ids.h"
-#include "controls/settings_key.h"
-#include "controls/shell_state.h"
 #include "shell/single_instance.h"
 #include "shell/splash_dlg.h"
 #include "shell/startup_notes_dlg.h"

@@ -1,18 +1,18 @@
 #include "shell/startup_notes_dlg.h"
 
+#include "controls/control_colours.h"
+#include "controls/control_ids.h"
+#include "controls/dialog_texts.h"
+#include "controls/page_background.h"
+#include "controls/resource_ids.h"
+#include "controls/settings_key.h"
 #include "device/string_ids.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/registry/registry.h"
-#include "controls/control_colours.h"
-#include "controls/control_ids.h"
-#include "controls/dialog_texts.h"
+#include "platform/win/system/last_error.h"
 #include "shell/main_app.h"
-#include "controls/page_background.h"
-#include "controls/resource_ids.h"
-#include "controls/settings_key.h"
 
 namespace tarnlok {
 namespace {

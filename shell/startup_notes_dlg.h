@@ -2,11 +2,11 @@
 // next start up", which Continue stores in the settings value START.
 #pragma once
 
-#include "platform/ui/dialogs/cdialog.h"
-#include "platform/ui/controls/controls.h"
 #include "controls/hyper_link.h"
 #include "controls/icon_button.h"
 #include "controls/resource_ids.h"
+#include "platform/ui/controls/controls.h"
+#include "platform/ui/dialogs/cdialog.h"
 
 namespace tarnlok {
 

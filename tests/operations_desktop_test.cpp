@@ -5,8 +5,8 @@
 #include "platform/machine/fat/fat_boot_sector.h"
 #include "platform/machine/fat/fat_partition.h"
 #include "platform/machine/testing/fat_images.h"
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/layouts/byte_order.h"
 #include "tests/operations_on_display.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 #include "device/device_state.h"
 #include "device/reader_commands.h"
+#include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/aspi_layout.h"
 #include "platform/win/layouts/ata_registers.h"
-#include "platform/win/layouts/scsi_commands.h"
-#include "platform/win/layouts/address_tokens.h"
-#include "platform/win/modules/builtin_modules.h"
 #include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/scsi_commands.h"
+#include "platform/win/modules/builtin_modules.h"
 
 #include <algorithm>
 #include <cstring>

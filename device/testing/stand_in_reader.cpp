@@ -2,18 +2,19 @@
 
 #include "device/reader_commands.h"
 #include "platform/machine/ata/ata_device.h"
-#include "platform/win/layouts/address_tokens.h"
-#include "platform/win/layouts/ata_registers.h"
-#include "platform/win/layouts/card_driver_layout.h"
-#include "platform/win/layouts/byte_order.h"
-#include "platform/win/layouts/identify_layout.h"
-#include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/devices/card_drives.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/devices/device_namespace.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/last_error.h"
+#include "platform/win/layouts/address_tokens.h"
+#include "platform/win/layouts/ata_registers.h"
+#include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/card_driver_layout.h"
+#include "platform/win/layouts/identify_layout.h"
 #include "platform/win/layouts/pass_through_layout.h"
+#include "platform/win/layouts/scsi_commands.h"
+#include "platform/win/registry/text_case.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,12 +33,6 @@ constexpr win::BYTE kStatusFailed = win::kAtaStatusReady | win::kAtaStatusError;
 
 void PutText(std::vector<win::BYTE>& bytes, std::size_t offset, const std::string& text, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) bytes[offset + i] = static_cast<win::BYTE>(i < text.size() ? text[i] : ' ');
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
 }
 
 class TempFile final : public win::IoObject {
@@ -386,7 +381,8 @@ StandInMachine::StandInMachine(win::WindowsVersion version) {
           const auto found = readers_.find(letter);
           if (found != readers_.end()) return found->second;
         }
-        if (Upper(name) == "TARNLOK.VXD" && !win::IsNtFamily(win::CurrentWindowsVersion())) return driver_;
+        if (win::EqualsIgnoringCase(name, "TARNLOK.VXD") && !win::IsNtFamily(win::CurrentWindowsVersion()))
+          return driver_;
         error = win::ERROR_FILE_NOT_FOUND;
         return nullptr;
       });

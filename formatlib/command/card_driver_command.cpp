@@ -6,13 +6,13 @@
 #include "platform/win/devices/card_driver_request.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/handle_table.h"
 #include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/ata_registers.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/identify_layout.h"
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/scsi_layout.h"
+#include "platform/win/system/handle_table.h"
 
 #include <array>
 

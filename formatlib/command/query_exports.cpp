@@ -8,9 +8,9 @@
 #include "formatlib/command/volume_handle.h"
 
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/win/files/files.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/reader_vendor_commands.h"
-#include "platform/win/files/files.h"
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/layouts/scsi_layout.h"
 

@@ -8,8 +8,8 @@
 #include "formatlib/testing/flash_machine.h"
 
 #include "platform/machine/testing/fat_images.h"
-#include "platform/ui/windows/messages.h"
 #include "platform/ui/dialogs/prompter.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/fat_boot_sector_layout.h"

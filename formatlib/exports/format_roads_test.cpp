@@ -6,9 +6,9 @@
 #include "formatlib/testing/library_prompts.h"
 #include "platform/machine/testing/fat_images.h"
 
+#include "platform/ui/dialogs/prompter.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/dialogs/prompter.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"

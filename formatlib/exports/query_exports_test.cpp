@@ -2,8 +2,8 @@
 // write protection, firmware lock and unlock, load and eject, and the three probes.
 #include "formatlib/testing/flash_machine.h"
 
-#include "platform/ui/windows/messages.h"
 #include "platform/ui/dialogs/prompter.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
 

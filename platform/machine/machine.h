@@ -8,10 +8,10 @@
 // "\\.\TARNLOK.VXD" (card_driver_device.h), and fills WNASPI32.DLL (aspi_manager.h).
 #pragma once
 
-#include "platform/machine/win9x/aspi_manager.h"
-#include "platform/machine/win9x/card_driver_chain.h"
 #include "platform/machine/description/machine_description.h"
 #include "platform/machine/reader/reader.h"
+#include "platform/machine/win9x/aspi_manager.h"
+#include "platform/machine/win9x/card_driver_chain.h"
 #include "platform/machine/win9x/vwin32_device.h"
 
 #include "platform/win/system/io_object.h"

@@ -4,9 +4,9 @@
 
 #include "platform/machine/fat/fat_boot_sector.h"
 #include "platform/win/files/file_time.h"
+#include "platform/win/files/volumes.h"
 #include "platform/win/system/manual_clock.h"
 #include "platform/win/system/system_clock.h"
-#include "platform/win/files/volumes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "platform/panel/card_for_image.h"
 #include "platform/panel/panel_texts.h"
 
-#include "platform/ui/windows/menu.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/dialogs/prompter.h"
+#include "platform/ui/windows/menu.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/dialogs/prompter.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/win_app.h"

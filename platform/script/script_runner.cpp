@@ -1,12 +1,12 @@
 #include "platform/script/script_runner.h"
 
 #include "platform/script/window_steps.h"
-#include "platform/win/files/volumes.h"
-#include "platform/win/system/last_error.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/process_exit.h"
 #include "platform/ui/windows/surface.h"
+#include "platform/win/files/volumes.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cstdio>

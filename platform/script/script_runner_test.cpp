@@ -4,10 +4,10 @@
 // proven on the real program (tests/scripts).
 #include "platform/script/script_runner.h"
 
-#include "platform/ui/dialogs/cdialog.h"
-#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/controls/list_box.h"
+#include "platform/ui/dialogs/cdialog.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/win_app.h"

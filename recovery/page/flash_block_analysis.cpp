@@ -1,10 +1,10 @@
 #include "recovery/page/flash_block_analysis.h"
 
+#include "controls/progress_dlg.h"
 #include "device/device_messages.h"
 #include "device/string_ids.h"
 #include "operations/operation_handlers.h"
 #include "platform/ui/dialogs/message_box.h"
-#include "controls/progress_dlg.h"
 
 namespace recovery {
 namespace {

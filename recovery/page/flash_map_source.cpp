@@ -1,7 +1,7 @@
 #include "recovery/page/flash_map_source.h"
 
-#include "recovery/page/flash_block_analysis.h"
 #include "recovery/flash_block_map.h"
+#include "recovery/page/flash_block_analysis.h"
 
 namespace tarnlok {
 namespace {

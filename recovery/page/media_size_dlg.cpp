@@ -1,9 +1,9 @@
 #include "recovery/page/media_size_dlg.h"
 
+#include "controls/dialog_texts.h"
 #include "device/device_messages.h"
 #include "device/string_ids.h"
 #include "platform/ui/dialogs/message_box.h"
-#include "controls/dialog_texts.h"
 
 #include <array>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // turned into pages per block and block count for the recovery run.
 #pragma once
 
+#include "controls/resource_ids.h"
 #include "platform/ui/controls/list_box.h"
 #include "platform/ui/dialogs/cdialog.h"
-#include "controls/resource_ids.h"
 
 namespace tarnlok {
 

@@ -5,18 +5,18 @@
 #include "recovery/page/recv_page.h"
 #include "recovery/page/recv_settings_dlg.h"
 
+#include "controls/control_ids.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
 #include "operations/operation_test_support.h"
+#include "platform/ui/controls/list_box.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/controls/list_box.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/system/handle_table.h"
 #include "recovery/file_types.h"
-#include "controls/control_ids.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,14 @@
 #include "recovery/page/recovery_run.h"
 
-#include "device/device_messages.h"
+#include "controls/shell_state.h"
 #include "device/command_roads.h"
+#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/string_ids.h"
 #include "device/volume_lock.h"
-#include "operations/backup_run.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
 #include "platform/ui/controls/list_view.h"
@@ -28,7 +29,6 @@
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
 #include "recovery/visible_copy.h"
-#include "controls/shell_state.h"
 
 #include <array>
 #include <cstdio>
@@ -39,9 +39,6 @@ namespace {
 
 constexpr char kLogName[] = "ERRLOG.log";
 
-bool IsRawFlash(win::BYTE kind) {
-  return kind == kSmartMedia || kind == kSmartMediaReader || kind == kMemoryStick || kind == kMemoryStickReader;
-}
 bool IsMemoryStick(win::BYTE kind) { return kind == kMemoryStick || kind == kMemoryStickReader; }
 
 // " %d", " %d, %03d" or " %d, %03d, %03d": a sector number in groups of three digits.
@@ -212,7 +209,7 @@ bool RecoveryRun::OpenAndIdentify() {
     ShowStringMessage(kStringNoMedia, ui::MB_ICONERROR);
     return false;
   }
-  rawFlash_ = IsRawFlash(entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind);
+  rawFlash_ = IsRawFlashCardOrReader(entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind);
   if (rawFlash_) {
     if (!IdentifyFlashShape(geometry)) return false;
   } else {

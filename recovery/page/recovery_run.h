@@ -4,8 +4,8 @@
 // starts the viewer or tells that nothing was found. The page is restored on every way out.
 #pragma once
 
-#include "device/device_entry.h"
 #include "device/card_session.h"
+#include "device/device_entry.h"
 #include "operations/error_prompt_dlg.h"
 #include "recovery/page/recv_page.h"
 #include "recovery/recovery_engine.h"

@@ -2,11 +2,11 @@
 #include "recovery/page/output_folder_checks.h"
 #include "recovery/page/recovery_settings.h"
 
+#include "controls/settings_key.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/system/last_error.h"
 #include "recovery/file_types.h"
-#include "controls/settings_key.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

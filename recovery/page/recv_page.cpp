@@ -1,5 +1,13 @@
 #include "recovery/page/recv_page.h"
 
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/dialog_texts.h"
+#include "controls/help_topics.h"
+#include "controls/page_background.h"
+#include "controls/page_codes.h"
+#include "controls/resource_ids.h"
+#include "controls/shell_state.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/string_ids.h"
@@ -13,14 +21,6 @@
 #include "recovery/page/recv_settings_dlg.h"
 #include "recovery/page/thumbnail_bitmap.h"
 #include "recovery/throughput.h"
-#include "controls/control_colours.h"
-#include "controls/dialog_texts.h"
-#include "controls/help_topics.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/page_codes.h"
-#include "controls/resource_ids.h"
-#include "controls/shell_state.h"
 
 namespace tarnlok {
 namespace {

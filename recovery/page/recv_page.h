@@ -3,14 +3,14 @@
 // list that shows thumbnails of the pictures a run recovers. The run itself is recovery_run.h.
 #pragma once
 
+#include "controls/icon_button.h"
+#include "controls/shaded_progress.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/controls/image_list.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/property_sheet.h"
 #include "recovery/carve_state.h"
 #include "recovery/recovery_observer.h"
-#include "controls/icon_button.h"
-#include "controls/shaded_progress.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,13 @@
 #include "recovery/page/recv_settings_dlg.h"
 
+#include "controls/app_resources.h"
+#include "controls/control_colours.h"
+#include "controls/control_ids.h"
+#include "controls/dialog_texts.h"
+#include "controls/page_background.h"
+#include "controls/resource_ids.h"
 #include "device/device_messages.h"
+#include "device/drive_space.h"
 #include "device/string_ids.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
@@ -16,12 +23,6 @@
 #include "recovery/page/recovery_run.h"
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
-#include "controls/control_colours.h"
-#include "controls/control_ids.h"
-#include "controls/dialog_texts.h"
-#include "controls/app_resources.h"
-#include "controls/page_background.h"
-#include "controls/resource_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -238,13 +239,12 @@ bool CRecvSettingsDlg::CheckedFolder(std::string& folder) {
     return false;
   }
   folder = *valid;
-  win::ULARGE_INTEGER available{}, total{}, free{};
-  const std::string root = std::string(1, folder[0]) + ":\\";
-  if (!win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free) || free.QuadPart == 0) {
+  const auto space = DriveSpaceOf(folder[0]);
+  if (!space || space->free == 0) {
     ShowStringMessage(kStringRecoveryNoFreeSpace, ui::MB_ICONINFORMATION);
     return false;
   }
-  if ((free.QuadPart & kMegabyteBits) < kLowFreeSpace &&
+  if ((space->free & kMegabyteBits) < kLowFreeSpace &&
       ShowStringMessage(kStringLowFreeSpace, ui::MB_YESNO | ui::MB_ICONINFORMATION) == ui::IDNO)
     return false;
   if (folder.size() != 3) {

@@ -3,11 +3,11 @@
 // the folder and keeps everything under the settings key.
 #pragma once
 
+#include "controls/icon_button.h"
+#include "controls/resource_ids.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/cdialog.h"
-#include "controls/icon_button.h"
-#include "controls/resource_ids.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "recovery/page/thumbnail_bitmap.h"
 
+#include "controls/resource_ids.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/resources/resources.h"
-#include "controls/resource_ids.h"
 
 namespace tarnlok {
 

@@ -1,8 +1,8 @@
 #include "platform/machine/cards/card_image.h"
 
 #include "platform/machine/cards/card_sectors.h"
-#include "platform/machine/flash/flash_card.h"
 #include "platform/machine/cards/image_file_device.h"
+#include "platform/machine/flash/flash_card.h"
 
 namespace machine {
 namespace {

@@ -3,9 +3,9 @@
 // block map. For filling and checking cards outside a running machine.
 #pragma once
 
-#include "platform/machine/io_result.h"
-#include "platform/machine/description/machine_description.h"
 #include "platform/machine/cards/sector_device.h"
+#include "platform/machine/description/machine_description.h"
+#include "platform/machine/io_result.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 #include "platform/machine/cards/fresh_card.h"
 #include "platform/machine/testing/fat_images.h"
 
-#include "platform/machine/fat/fat_partition.h"
 #include "platform/machine/cards/image_file_device.h"
+#include "platform/machine/fat/fat_partition.h"
 #include "platform/win/system/manual_clock.h"
 #include "platform/win/system/system_clock.h"
 #include "tests/support/test_data_folder.h"

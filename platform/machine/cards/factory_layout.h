@@ -5,8 +5,8 @@
 // follow the system formatter's table.
 #pragma once
 
-#include "platform/machine/fat/fat_boot_sector.h"
 #include "platform/machine/description/machine_description.h"
+#include "platform/machine/fat/fat_boot_sector.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "platform/machine/cards/fresh_card.h"
 
 #include "platform/machine/cards/factory_format.h"
+#include "platform/machine/cards/image_file_device.h"
 #include "platform/machine/flash/flash_card.h"
 #include "platform/machine/flash/flash_factory.h"
-#include "platform/machine/cards/image_file_device.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 #include "platform/machine/description/default_cards.h"
 
-#include "platform/machine/description/camera_photo.h"
 #include "platform/machine/cards/card_image.h"
 #include "platform/machine/cards/factory_format.h"
+#include "platform/machine/cards/fresh_card.h"
+#include "platform/machine/description/camera_photo.h"
 #include "platform/machine/fat/fat_partition.h"
 #include "platform/machine/fat/fat_volume.h"
-#include "platform/machine/cards/fresh_card.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // The FAT type follows from the cluster count alone, as the FAT standard decides it.
 #pragma once
 
-#include "platform/machine/io_result.h"
 #include "platform/machine/cards/sector_device.h"
+#include "platform/machine/io_result.h"
 
 #include <cstdint>
 #include <span>

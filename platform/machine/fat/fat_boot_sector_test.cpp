@@ -2,9 +2,9 @@
 #include "platform/machine/fat/fat_boot_sector.h"
 #include "platform/machine/fat/fat_partition.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "platform/machine/cards/memory_sector_device.h"
 #include "platform/machine/testing/fat_images.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "platform/machine/fat/fat_card_file.h"
 #include "platform/win/files/file_time.h"
 #include "platform/win/files/files.h"
-#include "platform/win/host/host_volume.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/host/host_volume.h"
 
 #include <atomic>
 #include <ctime>

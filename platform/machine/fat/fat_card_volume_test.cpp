@@ -4,8 +4,8 @@
 #include "platform/machine/testing/fat_images.h"
 #include "platform/win/devices/card_drives.h"
 #include "platform/win/files/files.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/system/last_error.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

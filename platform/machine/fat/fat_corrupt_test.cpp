@@ -1,12 +1,12 @@
 // Corrupt volumes, built here from a clean floppy, give Windows errors and never crash.
+#include "platform/machine/cards/memory_sector_device.h"
 #include "platform/machine/fat/fat_partition.h"
 #include "platform/machine/fat/fat_table.h"
 #include "platform/machine/fat/fat_tree_walk.h"
 #include "platform/machine/fat/fat_volume.h"
-#include "platform/machine/cards/memory_sector_device.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "platform/machine/testing/fat_images.h"
+#include "platform/win/layouts/byte_order.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "platform/machine/fat/fat_partition.h"
 
+#include "platform/machine/fat/fat_boot_sector.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/fat_boot_sector_layout.h"
-#include "platform/machine/fat/fat_boot_sector.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/machine/cards/factory_layout.h"
-#include "platform/machine/flash/flash_geometry.h"
 #include "platform/machine/description/machine_description.h"
+#include "platform/machine/flash/flash_geometry.h"
 
 #include <array>
 #include <cstdint>

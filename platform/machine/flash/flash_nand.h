@@ -8,8 +8,8 @@
 // faults fail one operation at a block.
 #pragma once
 
-#include "platform/machine/flash/flash_geometry.h"
 #include "platform/machine/description/machine_description.h"
+#include "platform/machine/flash/flash_geometry.h"
 
 #include <cstdint>
 #include <span>

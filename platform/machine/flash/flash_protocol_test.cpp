@@ -4,10 +4,10 @@
 // Blocks and vendor sub-commands are written as raw bytes on purpose: they check the reader's
 // decoding against docs/reader-protocol.md, not against the constants it decodes with.
 #include "platform/machine/flash/flash_factory.h"
-#include "platform/machine/testing/machine_testing.h"
 #include "platform/machine/flash/smartmedia_redundant.h"
 #include "platform/machine/testing/fat_images.h"
 #include "platform/machine/testing/flash_blocks.h"
+#include "platform/machine/testing/machine_testing.h"
 
 #include "platform/win/files/volumes.h"
 

@@ -3,8 +3,8 @@
 #include "platform/machine/nt/card_handle.h"
 #include "platform/machine/nt/disk_layouts.h"
 
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
+#include "platform/win/layouts/byte_order.h"
 #include "platform/win/system/last_error.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/machine/nt/pass_through.h"
 
 #include "platform/win/layouts/byte_order.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/layouts/pass_through_layout.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <array>

@@ -12,8 +12,8 @@
 #include "platform/machine/ata/ata_device.h"
 #include "platform/machine/cards/card_slot.h"
 #include "platform/machine/nt/drive_mount.h"
-#include "platform/win/layouts/volume_window.h"
 #include "platform/machine/reader/reader_firmware.h"
+#include "platform/win/layouts/volume_window.h"
 
 #include "platform/win/host/host_share_table.h"
 #include "platform/win/system/types.h"

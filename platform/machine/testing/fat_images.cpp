@@ -1,8 +1,8 @@
 #include "platform/machine/testing/fat_images.h"
 
+#include "platform/machine/fat/fat_partition.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/fat_boot_sector_layout.h"
-#include "platform/machine/fat/fat_partition.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

@@ -5,16 +5,16 @@
 
 #include "platform/machine/machine.h"
 
-#include "platform/win/layouts/byte_order.h"
-#include "platform/win/layouts/card_driver_layout.h"
-#include "platform/win/layouts/fat_boot_sector_layout.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
 #include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/aspi_layout.h"
-#include "platform/win/system/last_error.h"
-#include "platform/win/modules/modules.h"
+#include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/card_driver_layout.h"
+#include "platform/win/layouts/fat_boot_sector_layout.h"
 #include "platform/win/layouts/pass_through_layout.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/system/last_error.h"
 #include "tests/support/test_data_folder.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "platform/win/layouts/address_tokens.h"
 #include "platform/win/layouts/aspi_layout.h"
-#include "platform/win/modules/builtin_modules.h"
 #include "platform/win/layouts/byte_order.h"
+#include "platform/win/modules/builtin_modules.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,10 +3,10 @@
 #include "platform/machine/cards/card_media.h"
 #include "platform/machine/nt/disk_layouts.h"
 
-#include "platform/win/layouts/address_tokens.h"
-#include "platform/win/layouts/byte_order.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
+#include "platform/win/layouts/address_tokens.h"
+#include "platform/win/layouts/byte_order.h"
 
 #include <algorithm>
 #include <array>

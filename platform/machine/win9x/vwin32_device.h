@@ -17,8 +17,8 @@
 // Not provided: INT 13h (code 4), the other DOS IOCTL minor codes.
 #pragma once
 
-#include "platform/machine/win9x/control_device.h"
 #include "platform/machine/reader/reader.h"
+#include "platform/machine/win9x/control_device.h"
 
 #include "platform/win/layouts/vwin32_registers.h"
 #include "platform/win/system/windows_version.h"

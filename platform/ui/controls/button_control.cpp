@@ -4,9 +4,9 @@
 // Not implemented: BS_SPLITBUTTON, command links, image lists on buttons, BS_MULTILINE layout.
 #include "platform/ui/controls/control_paint.h"
 #include "platform/ui/controls/control_procs.h"
+#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"

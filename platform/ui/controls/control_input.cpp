@@ -1,8 +1,8 @@
 #include "platform/ui/controls/control_input.h"
 
-#include "platform/ui/windows/input_router.h"
 #include "platform/ui/controls/list_box.h"
 #include "platform/ui/controls/list_view.h"
+#include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"

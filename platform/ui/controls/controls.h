@@ -2,8 +2,8 @@
 // by subclassing a dialog's control (DDX_Control).
 #pragma once
 
-#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/controls/owner_draw.h"
+#include "platform/ui/windows/cwnd.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/controls/controls.h"
+#include "platform/ui/controls/edit_messages.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/resources/dialog_resources.h"
-#include "platform/ui/controls/edit_messages.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"

@@ -3,16 +3,16 @@
 // selection mark, LVN_ITEMCHANGED for every state change, NM_CLICK and NM_DBLCLK. The item
 // table here is the truth; the Qt view shows it and reports the user's choices back.
 // Custom draw sets the colours of items and sub-items.
-// The icon view is laid out and painted by list_view_icons.cpp.
+// The icon view is laid out and painted by list_view_icons.cpp, its scroll bars by
+// list_view_scroll.cpp.
 // Not implemented: custom drawing beyond colours and in the icon view, the small-icon layout
-// (shown as a list), scroll bars in the icon view (LVM_ENSUREVISIBLE and LVM_SCROLL move it),
-// sorting, in-place label editing, LVN_ITEMCHANGING vetoes.
+// (shown as a list), sorting, in-place label editing, LVN_ITEMCHANGING vetoes.
 #include "platform/ui/controls/list_view.h"
 
 #include "platform/ui/controls/control_procs.h"
-#include "platform/ui/gdi/gdi_internal.h"
 #include "platform/ui/controls/image_list_internal.h"
 #include "platform/ui/controls/list_view_internal.h"
+#include "platform/ui/gdi/gdi_internal.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"

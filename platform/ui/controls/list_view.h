@@ -1,8 +1,8 @@
 // The "SysListView32" class's messages, records and notifications, and CListCtrl.
 #pragma once
 
-#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/controls/image_list.h"
+#include "platform/ui/windows/cwnd.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The list view's icon layout: grid cells, item rectangles, hit testing, scrolling and painting.
-#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/controls/list_view_internal.h"
+#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"

@@ -1,13 +1,13 @@
-#include "platform/ui/dialogs/dialog.h"
-#include "platform/ui/resources/dialog_resources.h"
-#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/controls/list_view.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/gdi/gdi.h"
+#include "platform/ui/resources/dialog_resources.h"
+#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/styles.h"
-#include "platform/ui/testing/test_driver.h"
+#include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/window_api.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "platform/ui/controls/list_view.h"
 
 #include "platform/ui/dialogs/cdialog.h"
-#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/gdi/icons.h"
+#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/window_api.h"
 

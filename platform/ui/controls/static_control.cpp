@@ -3,11 +3,11 @@
 // Not implemented: SS_ENDELLIPSIS and the other ellipsis styles, enhanced-metafile statics.
 #include "platform/ui/controls/control_paint.h"
 #include "platform/ui/controls/control_procs.h"
+#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/gdi/icons.h"
+#include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
-#include "platform/ui/controls/owner_draw.h"
-#include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"

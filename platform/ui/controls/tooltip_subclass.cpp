@@ -1,9 +1,9 @@
 #include "platform/ui/controls/tooltip_subclass.h"
 
+#include "platform/ui/controls/tooltip.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
-#include "platform/ui/controls/tooltip.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
 

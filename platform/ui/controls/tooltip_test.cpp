@@ -2,9 +2,9 @@
 
 #include "platform/ui/dialogs/cdialog.h"
 #include "platform/ui/resources/dialog_resources.h"
+#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
-#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/window_api.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // loop and disables the owner) or modeless (Create).
 #pragma once
 
-#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/dialogs/dialog_template.h"
+#include "platform/ui/windows/cwnd.h"
 
 namespace ui {
 

@@ -1,14 +1,14 @@
 #include "platform/ui/dialogs/cdialog.h"
 
-#include "platform/ui/resources/accelerators.h"
+#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_template.h"
+#include "platform/ui/resources/accelerators.h"
 #include "platform/ui/resources/dialog_resources.h"
+#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/message_queue.h"
-#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/windows/process_exit.h"
 #include "platform/ui/windows/styles.h"
-#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/window_api.h"
 

@@ -1,10 +1,10 @@
 #include "platform/ui/dialogs/desktop_prompter.h"
 
-#include "platform/ui/windows/desktop_screen.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/dialogs/modal_wait.h"
-#include "platform/ui/windows/messages.h"
+#include "platform/ui/windows/desktop_screen.h"
 #include "platform/ui/windows/message_queue.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/surface_internal.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_table.h"

@@ -3,8 +3,8 @@
 // becomes active; OnKillActive answering FALSE keeps the current page.
 #pragma once
 
-#include "platform/ui/dialogs/cdialog.h"
 #include "platform/ui/controls/image_list.h"
+#include "platform/ui/dialogs/cdialog.h"
 
 #include <string>
 #include <vector>

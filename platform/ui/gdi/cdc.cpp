@@ -1,7 +1,7 @@
 #include "platform/ui/gdi/cdc.h"
 
-#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/gdi/gdi_internal.h"
+#include "platform/ui/windows/cwnd.h"
 
 #include <map>
 #include <memory>

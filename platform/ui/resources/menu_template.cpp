@@ -1,7 +1,7 @@
 #include "platform/ui/resources/menu_template.h"
 
-#include "platform/win/system/last_error.h"
 #include "platform/win/modules/module_resources.h"
+#include "platform/win/system/last_error.h"
 
 #include <charconv>
 #include <sstream>

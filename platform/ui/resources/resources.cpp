@@ -2,8 +2,8 @@
 
 #include "platform/ui/gdi/gdi_internal.h"
 #include "platform/ui/gdi/icons.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/modules/module_resources.h"
+#include "platform/win/system/last_error.h"
 
 #include <charconv>
 #include <cstdio>

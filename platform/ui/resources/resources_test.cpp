@@ -1,11 +1,11 @@
 #include "platform/ui/resources/resources.h"
 
 #include "platform/ui/dialogs/dialog.h"
-#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/gdi/icons.h"
-#include "platform/ui/windows/messages.h"
+#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/windows/message_queue.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/system/last_error.h"

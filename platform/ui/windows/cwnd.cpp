@@ -1,9 +1,9 @@
 #include "platform/ui/windows/cwnd.h"
 
-#include "platform/ui/gdi/gdi_internal.h"
-#include "platform/ui/dialogs/message_box.h"
-#include "platform/ui/windows/message_queue.h"
 #include "platform/ui/controls/owner_draw.h"
+#include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/gdi/gdi_internal.h"
+#include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"

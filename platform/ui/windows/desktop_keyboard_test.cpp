@@ -1,9 +1,9 @@
 // The dialog manager and a list view on a real display: an X server (Xvfb) of the test's own,
 // the xcb platform, and keys and clicks given through the X server's test extension (xdotool),
 // so that each takes the desktop's whole way: X, Qt, the surface, the queue, IsDialogMessage.
+#include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/resources/dialog_resources.h"
-#include "platform/ui/controls/list_view.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"

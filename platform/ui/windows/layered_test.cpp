@@ -2,15 +2,15 @@
 
 #include "platform/ui/dialogs/cdialog.h"
 #include "platform/ui/resources/dialog_resources.h"
+#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/system_metrics.h"
-#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/modules/modules.h"
+#include "platform/win/system/last_error.h"
 #include "tests/support/test_data_folder.h"
 
 #include <gtest/gtest.h>

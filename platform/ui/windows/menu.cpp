@@ -2,9 +2,9 @@
 
 #include "platform/ui/resources/menu_template.h"
 
+#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/gdi/gdi_internal.h"
 #include "platform/ui/windows/message_queue.h"
-#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/windows/surface_internal.h"
 #include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/window_api.h"

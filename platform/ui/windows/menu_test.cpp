@@ -1,10 +1,10 @@
 #include "platform/ui/windows/menu.h"
 
+#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/dialogs/cdialog.h"
 #include "platform/ui/resources/dialog_resources.h"
-#include "platform/ui/windows/message_queue.h"
-#include "platform/ui/controls/owner_draw.h"
 #include "platform/ui/testing/test_driver.h"
+#include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/window_api.h"
 
 #include <gtest/gtest.h>

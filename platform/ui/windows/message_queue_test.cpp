@@ -1,7 +1,7 @@
 #include "platform/ui/windows/message_queue.h"
 
-#include "platform/ui/resources/accelerators.h"
 #include "platform/ui/gdi/gdi.h"
+#include "platform/ui/resources/accelerators.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/windows/surface_internal.h"
 
-#include "platform/ui/windows/desktop_screen.h"
 #include "platform/ui/gdi/gdi_internal.h"
+#include "platform/ui/windows/desktop_screen.h"
 #include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/native_control.h"

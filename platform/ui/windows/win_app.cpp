@@ -1,7 +1,7 @@
 #include "platform/ui/windows/win_app.h"
 
-#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/windows/cwnd.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"

@@ -1,14 +1,14 @@
 #include "platform/ui/windows/win_app.h"
 
 #include "platform/ui/dialogs/cdialog.h"
-#include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "platform/ui/dialogs/prompter.h"
+#include "platform/ui/resources/dialog_resources.h"
+#include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
-#include "platform/ui/dialogs/prompter.h"
-#include "platform/ui/testing/test_driver.h"
 
 #include <gtest/gtest.h>
 

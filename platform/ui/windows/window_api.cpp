@@ -1,10 +1,10 @@
 #include "platform/ui/windows/window_api.h"
 
+#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/default_position.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/native_control.h"
-#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/surface.h"
 #include "platform/ui/windows/window_class.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/windows/window_api.h"
 
-#include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/message_queue.h"
+#include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_class.h"
 #include "platform/win/system/last_error.h"

@@ -1,10 +1,10 @@
 #include "platform/ui/windows/window_class.h"
 
 #include "platform/ui/controls/control_procs.h"
+#include "platform/ui/controls/list_box.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/layered.h"
-#include "platform/ui/controls/list_box.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"

@@ -4,9 +4,9 @@
 
 #include "platform/win/devices/card_drives.h"
 #include "platform/win/files/file_position.h"
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/win/files/cfile.h"
 
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

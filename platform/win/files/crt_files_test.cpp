@@ -1,7 +1,7 @@
 #include "platform/win/files/crt_files.h"
 
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/files/volumes.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/win/files/file_mapping.h"
 
+#include "platform/win/files/mapping_backing.h"
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/files/mapping_backing.h"
 
 #include <array>
 #include <map>

@@ -5,9 +5,9 @@
 #include "platform/win/files/files.h"
 
 #include "platform/win/files/file_targets.h"
+#include "platform/win/files/wildcard.h"
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/files/wildcard.h"
 
 #include <algorithm>
 #include <cctype>

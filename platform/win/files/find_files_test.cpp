@@ -1,7 +1,7 @@
 #include "platform/win/files/files.h"
 
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/system/handle_table.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

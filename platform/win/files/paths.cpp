@@ -2,8 +2,8 @@
 
 #include "platform/win/devices/card_drives.h"
 #include "platform/win/host/data_folder.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/registry/text_case.h"
+#include "platform/win/system/last_error.h"
 #include "platform/win/system/windows_version.h"
 
 #include <algorithm>

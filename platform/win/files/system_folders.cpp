@@ -4,8 +4,8 @@
 // the size it needs with the terminator and leaves the buffer alone.
 #include "platform/win/files/files.h"
 
-#include "platform/win/host/data_folder.h"
 #include "platform/win/files/file_targets.h"
+#include "platform/win/host/data_folder.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/windows_version.h"
 

@@ -1,8 +1,8 @@
 #include "platform/win/files/files.h"
 
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/system/windows_version.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

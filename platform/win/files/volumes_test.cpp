@@ -1,9 +1,9 @@
 #include "platform/win/files/volumes.h"
 
-#include "platform/win/host/data_folder.h"
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/files/files.h"
+#include "platform/win/host/data_folder.h"
 #include "platform/win/system/windows_version.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

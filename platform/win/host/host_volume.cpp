@@ -2,12 +2,12 @@
 
 #include "platform/win/files/file_time.h"
 #include "platform/win/files/files.h"
+#include "platform/win/files/volumes.h"
 #include "platform/win/host/host_errors.h"
 #include "platform/win/host/host_file.h"
 #include "platform/win/host/host_free_space.h"
 #include "platform/win/host/host_share_table.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/files/volumes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "platform/win/modules/builtin_modules.h"
 
-#include "platform/win/system/last_error.h"
 #include "platform/win/modules/modules.h"
+#include "platform/win/system/last_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/win/modules/module_resources.h"
 
-#include "platform/win/system/last_error.h"
 #include "platform/win/modules/module_image.h"
 #include "platform/win/modules/resource_set.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "platform/win/modules/module_resources.h"
 
-#include "platform/win/system/last_error.h"
-#include "platform/win/modules/modules.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/modules/modules.h"
+#include "platform/win/system/last_error.h"
 #include "platform/win/system/process.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "platform/win/modules/modules.h"
 
-#include "platform/win/system/last_error.h"
+#include "platform/win/files/paths.h"
 #include "platform/win/modules/module_image.h"
 #include "platform/win/modules/module_names.h"
 #include "platform/win/modules/module_registration.h"
-#include "platform/win/files/paths.h"
 #include "platform/win/registry/text_case.h"
+#include "platform/win/system/last_error.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,10 +1,10 @@
 #include "platform/win/modules/modules.h"
 
-#include "platform/win/host/data_folder.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/files/paths.h"
-#include "platform/win/system/process.h"
+#include "platform/win/host/data_folder.h"
 #include "platform/win/modules/testdata/module_events.h"
+#include "platform/win/system/last_error.h"
+#include "platform/win/system/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/win/modules/resource_set.h"
 
-#include "platform/win/system/last_error.h"
 #include "platform/win/modules/string_table_source.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cctype>

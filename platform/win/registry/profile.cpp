@@ -2,10 +2,10 @@
 // whole-section functions and the mapping of profile files to the registry.
 #include "platform/win/registry/profile.h"
 
-#include "platform/win/host/atomic_file.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/host/atomic_file.h"
 #include "platform/win/registry/profile_document.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <cstring>

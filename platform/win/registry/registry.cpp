@@ -2,8 +2,8 @@
 
 #include "platform/win/host/atomic_file.h"
 #include "platform/win/host/data_folder.h"
-#include "platform/win/system/last_error.h"
 #include "platform/win/registry/registry_store.h"
+#include "platform/win/system/last_error.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "platform/win/system/help_document.h"
 
 #include "platform/win/files/crt_files.h"
+#include "platform/win/registry/text_case.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/shell_services.h"
-#include "platform/win/registry/text_case.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "platform/win/system/help_document.h"
 
-#include "platform/win/testing/file_test_support.h"
 #include "platform/win/system/help_viewer.h"
 #include "platform/win/system/last_error.h"
 #include "platform/win/system/shell_services.h"
+#include "platform/win/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/win/system/shell_services.h"
 
+#include "platform/win/files/paths.h"
+#include "platform/win/registry/text_case.h"
 #include "platform/win/system/help_viewer.h"
 #include "platform/win/system/last_error.h"
-#include "platform/win/files/paths.h"
 #include "platform/win/system/shell_launch.h"
-#include "platform/win/registry/text_case.h"
 
 #include <algorithm>
 #include <array>
