@@ -7,7 +7,7 @@ import shutil
 import struct
 import subprocess
 
-from tables import CARDS, FLASH
+from tables import CARDS, FLASH, NOT_YET_TOOLED
 import program
 
 SECTOR = 512
@@ -142,7 +142,7 @@ def make_all(work):
             shutil.copyfile(os.path.join(default_cards, spec["default"]), os.path.join(work, name + ".img"))
     photos = default_photos(work, os.path.join(default_cards, "cf.img"))
     for name, spec in CARDS.items():
-        if spec["kind"] not in FLASH | {"mspro"} and "needs" not in spec:
+        if spec["kind"] not in FLASH | {"mspro"} and spec.get("needs") not in NOT_YET_TOOLED:
             make_plain(os.path.join(work, name + ".img"), spec, photos)
     open(os.path.join(work, "ready"), "w").close()
 

@@ -8,7 +8,7 @@ FAMILIES = ["95", "98", "me", "nt4", "2000", "xp"]
 NINE_X = {"95", "98", "me"}
 
 # Tooling the machine does not have yet: remove a name when it lands.
-NOT_YET_TOOLED = {"floppy-geometries", "twin-readers-9x"}
+NOT_YET_TOOLED = set()
 
 # Reader: its description, the card kinds it takes.
 READERS = {
