@@ -46,8 +46,7 @@ bool NandArray::Defective(std::uint32_t block) const {
 
 bool NandArray::TakeFault(FaultOperation operation, std::uint32_t block) {
   for (std::size_t i = 0; i < faults_.size(); ++i) {
-    // A sector fault names a logical sector, which the card's sector reads take: no block here.
-    if (faults_[i].operation != operation || faults_[i].block != block) continue;
+    if (faults_[i].operation != operation || *faults_[i].block != block) continue;
     if (faults_[i].times == 0) return true;
     if (faultsLeft_[i] == 0) continue;
     --faultsLeft_[i];
