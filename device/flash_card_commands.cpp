@@ -5,6 +5,7 @@
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
 #include "platform/win/layouts/byte_order.h"
+#include "platform/win/layouts/reader_vendor_commands.h"
 #include "platform/win/layouts/scsi_commands.h"
 
 #include <array>
@@ -95,7 +96,9 @@ bool WriteSmartMediaBlock(const FlashCard& card, win::DWORD firstPage, win::WORD
                           std::span<const win::BYTE> data) {
   const auto sectors = static_cast<win::DWORD>(data.size() / kSectorBytes);
   if (card.ataRoad) {
-    return SendAta(card, kVendorWritePages, firstPage, nullptr, 0, kAtaNoData, logical, 0) &&
+    // The count register (the high byte) carries the count byte's information-block flag.
+    const auto setup = static_cast<win::WORD>(infoBlock ? logical | (win::kVendorSystemBlock << 8) : logical);
+    return SendAta(card, kVendorWritePages, firstPage, nullptr, 0, kAtaNoData, setup, 0) &&
            SendAtaWriteData(card, firstPage, data);
   }
   VendorCdb cdb = CommandFirstPageCdb(kVendorWritePages, firstPage, logical);

@@ -196,11 +196,6 @@ RunEnd WriteSmartMediaImage(ImageSource& image, FlashImageLayout layout, const F
     const FlashBlock role = ClassifySmartMediaBlock(redundant);
     const bool infoBlock = role.role == FlashBlockRole::kSystem;
     const bool bad = role.role == FlashBlockRole::kBad;
-    // The ATA form writes no information block and leaves bad blocks alone.
-    if (card.ataRoad && (infoBlock || bad)) {
-      if (!SkipData(image, hasData, blockBytes)) return RunEnd::kTruncatedImage;
-      continue;
-    }
     bool erased = false;
     if (!hooks.Step(kStringEraseFailed, [&] { return erased = EraseSmartMediaBlock(card, page); }))
       return RunEnd::kStopped;

@@ -12,7 +12,8 @@ information block).
 
 The restored card must hold every logical block of the source with the same data (the volume
 the readers show is the same), each in a block whose extra or redundant data is what the
-restore's writes leave; the blocks it does not use are erased. A Memory Stick keeps its boot
+restore's writes leave; the blocks it does not use are erased. A SmartMedia card holds its
+information block where the source does, and nowhere else. A Memory Stick keeps its boot
 blocks in its first two good blocks (page 0 the boot header `00 01`, page 1 the big-endian
 disabled-block list ended by `FF FF`), and each block that list names stays marked bad. fsck.fat
 -n then judges the volume that the logical blocks make, and mtools lists the same files on both.
@@ -172,6 +173,8 @@ def main():
     for number, block in enumerate(source_blocks):
         if block.role == "system" and kind == "sm" and restored_blocks[number].data != block.data:
             fail(f"the card information block {number} differs")
+        if kind == "sm" and restored_blocks[number].role == "system" and block.role != "system":
+            fail(f"block {number} holds a card information block the source does not have")
     check_written(kind, restored_blocks, pages)
 
     if kind == "ms":

@@ -154,9 +154,6 @@ KNOWN_OPEN = [
     (dict(card="floppy-2880", operation="format-*"), "a floppy of another size formatted as 1.44 MB"),
     (dict(reader="twin-*", family=("95", "98", "me"), operation="format-*"),
      "on Windows 9x the format reaches the card in the other reader of the same model"),
-    # Found by the matrix.
-    (dict(reader=("ide", "pcmcia"), card=("sm-16-bad0", "sm-128-bad"), operation=("restore-*", "duplicate")),
-     "a SmartMedia card with factory-bad blocks written through an IDE or PCMCIA slot: a logical block twice"),
 ]
 
 # Outcomes the program is asked to give that the rules would call unsound: the error prompt's

@@ -256,6 +256,22 @@ TEST(NandArray, BadBlocksStayBadAndFailingBlocksFailEraseAndProgram) {
   EXPECT_EQ(nand.Erase(50), FlashResult::Ok);
 }
 
+// A sector fault names a logical sector: the card's sector reads fail there, while the raw
+// pages, which have no sector numbers, read on every block.
+TEST(NandArray, ASectorFaultFailsTheLogicalSectorAndNoRawPage) {
+  auto card = SmartMedia("sector-fault.img", 0x73);
+  card.faults = {{FaultOperation::Read, 0, std::nullopt, 0}};
+  MakeFreshFlashImage(card, kSerial);
+  CardMedia media(card);
+  std::vector<std::uint8_t> data(512);
+  EXPECT_EQ(media.Read(0, data), MediaResult::ReadFault);
+  EXPECT_EQ(media.Read(1, data), MediaResult::Ok);
+  const std::uint32_t holder = *media.Flash()->PhysicalOf(0);
+  for (const std::uint32_t block : {0U, holder, 1023U}) {
+    EXPECT_EQ(media.Flash()->Nand().ReadData(std::uint64_t{block} * 32, data), FlashResult::Ok) << block;
+  }
+}
+
 // Relocating writes: a sector written again moves its logical block to another physical
 // block and frees the old one; a block that fails on the way is marked bad and passed over;
 // everything reads back after the map is built again from the card.
