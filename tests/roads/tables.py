@@ -141,19 +141,8 @@ def needs(case):
 # a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
 # "fail". Shrink as the mends land.
 KNOWN_OPEN = [
-    (dict(reader=("ide", "pcmcia"), card=("sm*", "ms*"), event="pulled/*"),
-     "a raw flash card pulled in an IDE or PCMCIA slot: success over a short image or card"),
-    (dict(card="cf-sector*", operation=("backup-used", "restore-used")),
-     "used-space backup of a volume whose logical sectors are not 512 bytes"),
-    (dict(card=("cf-total-ffffffff", "cf-longer-volume"), operation="restore-used"),
-     "used-space backup of a damaged boot sector that the restore refuses"),
-    (dict(card="ms-16-bad0", operation=("restore-*", "duplicate")),
-     "stick images between sticks whose boot blocks lie at different places"),
-    (dict(card="mspro*", reader=("ide", "pcmcia")), "a Memory Stick Pro in an IDE or PCMCIA slot taken for a Memory Stick"),
-    (dict(card="cf-fat32-bare", operation="format-*"), "a FAT32 boot record in sector 0 survives the format"),
-    (dict(card="floppy-2880", operation="format-*"), "a floppy of another size formatted as 1.44 MB"),
-    (dict(reader="twin-*", family=("95", "98", "me"), operation="format-*"),
-     "on Windows 9x the format reaches the card in the other reader of the same model"),
+    (dict(card="mspro*", reader=("ide", "pcmcia"), family=("95", "98", "me"), operation=("backup-*", "restore-*")),
+     "a Memory Stick Pro in an IDE or PCMCIA slot on Windows 9x: the backup says it cannot read the card"),
 ]
 
 # Outcomes the program is asked to give that the rules would call unsound: the error prompt's
