@@ -63,7 +63,7 @@ TEST_F(OperationsOnDisplay, RestoreWritesTheImageOntoAFreshCardFromThePanel) {
   const std::string sheet = OpenTool(kCompactFlashRow, "Restore", "alt+r");
   ASSERT_FALSE(sheet.empty()) << program_->Text();
   ClickAt(sheet, 246, 62);  // the browse button beside the name
-  ASSERT_TRUE(AnswerFileDialog(Known(sheet), kProgramFileDialog, image)) << "the open dialog opens";
+  ASSERT_TRUE(AnswerFileDialog(Known(sheet), "Restore", image)) << "the open dialog opens";
   ASSERT_TRUE(UntilABoxOpens(sheet, [&] { ClickAt(sheet, 162, 183); }));  // Restore
   ASSERT_TRUE(Answer(Known(sheet), "Return")) << "the warning that the card is overwritten: OK";
   ASSERT_TRUE(Answer(Known(sheet), "Return")) << "the restore ends with its message";

@@ -22,8 +22,6 @@
 namespace tarnlok::test_support {
 
 inline constexpr std::size_t kFmbHeaderBytes = 51;
-// The program's file dialogs have no title of their own: X names them after the program.
-inline constexpr const char* kProgramFileDialog = "tarnlok";
 
 // Where the main window shows things, in its dialog units: the device rows, the sheet's tabs and
 // the page under them.
@@ -109,7 +107,7 @@ class OperationsOnDisplay : public ProgramOnDisplay {
     ASSERT_FALSE(sheet_.empty()) << program_->Text();
     ClickAt(sheet_, 20, 89);  // "Exact duplicate": the whole card
     ClickAt(sheet_, 246, 40);  // the browse button beside the name
-    ASSERT_TRUE(AnswerFileDialog(Known(sheet_), kProgramFileDialog, image)) << "the save dialog opens";
+    ASSERT_TRUE(AnswerFileDialog(Known(sheet_), "Backup", image)) << "the save dialog opens";
     ASSERT_TRUE(UntilABoxOpens(sheet_, [&] { Keys(sheet_, "alt+b"); }));
     ASSERT_TRUE(Answer(Known(sheet_), "Return")) << "close the other applications: OK";
   }

@@ -103,8 +103,8 @@ TEST_F(ScreenOnDisplay, ThePanelSwapsTheCardWhileAPageBrowsesForAFile) {
   ASSERT_NO_FATAL_FAILURE(StartOn(""));
   const std::string sheet = OpenTool(kCompactFlashRow, "Restore", "alt+r");
   ASSERT_FALSE(sheet.empty()) << program_->Text();
-  ASSERT_TRUE(UntilOpens(Known(sheet), kProgramFileDialog, [&] { ClickAt(sheet, 246, 62); })) << "Browse";
-  const std::string browse = NewWindow(Known(sheet), kProgramFileDialog, seconds(5));
+  ASSERT_TRUE(UntilOpens(Known(sheet), "Restore", [&] { ClickAt(sheet, 246, 62); })) << "Browse";
+  const std::string browse = NewWindow(Known(sheet), "Restore", seconds(5));
   ASSERT_FALSE(browse.empty());
   auto known = Known(sheet);
   known.push_back(browse);
