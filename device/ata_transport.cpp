@@ -78,7 +78,8 @@ bool ExecAtaCommandNt(win::HANDLE handle, const TaskFile& taskFile, win::BYTE* b
 
 bool ExecAtaCommand9x(win::HANDLE handle, const DeviceEntry& entry, Layout layout, const TaskFile& taskFile,
                       win::BYTE* buffer, win::DWORD byteCount, win::DWORD transfer) {
-  constexpr win::BYTE kDriverKinds[] = {kCompactFlash, kSmartMedia, kMmcSd, kMemoryStick};
+  // A Memory Stick Pro takes the plain cards' layouts: its sectors are read and written by LBA.
+  constexpr win::BYTE kDriverKinds[] = {kCompactFlash, kSmartMedia, kMmcSd, kMemoryStick, kMemoryStickPro};
   // The driver knows no other card; claiming success would hand the caller an untouched buffer.
   if (std::find(std::begin(kDriverKinds), std::end(kDriverKinds), entry.deviceKind) == std::end(kDriverKinds)) {
     return false;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -202,9 +203,16 @@ TEST_F(Ata98, ALongReadOfAnIdeCardReadsEverySectorInItsPlace) {
   for (win::DWORD index = 0; index < 40; ++index) EXPECT_EQ(SectorMark(sectors, index * 512), 3 + index) << index;
 }
 
-TEST_F(Ata98, CardsTheDriverDoesNotKnowAreNotReportedAsRead) {
-  entry.deviceKind = kMemoryStickPro;
+// A Memory Stick Pro's sectors are read by LBA like a plain card's; a card of unknown kind is
+// sent nothing and not reported as read.
+TEST_F(Ata98, AMemoryStickProIsReadByLbaAndAnUnknownCardIsNot) {
   std::vector<win::BYTE> sector(512, 0xEE);
+  entry.deviceKind = kMemoryStickPro;
+  ASSERT_TRUE(ExecAtaCommand(driver_, &entry, kAtaReadSectors, 3, sector.data(), 512, kAtaDataIn, 0, 0));
+  EXPECT_EQ(SectorMark(sector), 3u);
+
+  entry.deviceKind = 0;
+  std::fill(sector.begin(), sector.end(), win::BYTE{0xEE});
   EXPECT_FALSE(ExecAtaCommand(driver_, &entry, kAtaReadSectors, 3, sector.data(), 512, kAtaDataIn, 0, 0));
   EXPECT_EQ(sector[0], 0xEE) << "nothing was read";
 }

@@ -140,10 +140,7 @@ def needs(case):
 # Faults of today's program that other work mends; a case that matches (every key given equal,
 # a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
 # "fail". Shrink as the mends land.
-KNOWN_OPEN = [
-    (dict(card="mspro*", reader=("ide", "pcmcia"), family=("95", "98", "me"), operation=("backup-*", "restore-*")),
-     "a Memory Stick Pro in an IDE or PCMCIA slot on Windows 9x: the backup says it cannot read the card"),
-]
+KNOWN_OPEN = []
 
 # Outcomes the program is asked to give that the rules would call unsound: the error prompt's
 # Ignore skips the block and the run goes on to say success.
