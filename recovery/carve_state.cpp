@@ -2,7 +2,6 @@
 
 #include "recovery/sector_source.h"
 
-#include <algorithm>
 
 namespace recovery {
 
@@ -71,12 +70,11 @@ void CarveState::NoteOwnPicture(std::uint64_t first, std::uint64_t offset) {
   constexpr std::size_t kLimit = 1 << 16;
   const std::uint32_t unitBytes = UnitBytes();
   if (offset % unitBytes != 0 || ownPictureSectors.size() >= kLimit) return;
-  ownPictureSectors.push_back(first + offset / unitBytes);
+  ownPictureSectors.insert(first + offset / unitBytes);
 }
 
 bool CarveState::IsOwnPictureSector(std::uint64_t sector) const {
-  return sector < ownPicturesBefore ||
-         std::find(ownPictureSectors.begin(), ownPictureSectors.end(), sector) != ownPictureSectors.end();
+  return sector < ownPicturesBefore || ownPictureSectors.contains(sector);
 }
 
 }  // namespace recovery

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ struct CarveState {
   bool rawContainerOpen = false;  // a camera file whose embedded preview must not end it
   // The open camera file's own pictures: the card sectors where its structure places one, and
   // the sectors before ownPicturesBefore (its header block), where every picture is its own.
-  std::vector<std::uint64_t> ownPictureSectors;
+  std::set<std::uint64_t> ownPictureSectors;
   std::uint64_t ownPicturesBefore = 0;
   bool kodakDcMark = false;
   bool orfHeaderMark = false;
