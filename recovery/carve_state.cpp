@@ -2,7 +2,6 @@
 
 #include "recovery/sector_source.h"
 
-
 namespace recovery {
 
 void CarveState::BeginRun(const RecoverySettings& runSettings, RecoveryObserver* runObserver, SectorSource* runSource) {
