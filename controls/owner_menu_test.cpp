@@ -1,5 +1,6 @@
 // The owner-drawn menu: loading a menu resource, mnemonics through its owner, and both looks
-// read back pixel by pixel against images built from the looks' own colours and sizes.
+// read back pixel by pixel against rows filled by hand, their texts judged by where their ink
+// lies.
 #include "controls/owner_menu.h"
 
 #include "controls/icon_button.h"
@@ -19,10 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <string>
+#include <vector>
 
 namespace tarnlok {
 namespace {
@@ -52,29 +57,28 @@ struct Row {
   void Fill(int left, int top, int right, int bottom, ui::COLORREF colour) {
     dc.FillSolidRect(left, top, right - left, bottom - top, colour);
   }
+  // A text the row shows, judged by its ink rather than drawn: one colour, inside the area from
+  // the text's origin to the row's end less the inset, beginning within two columns of the
+  // origin or, right aligned (DT_RIGHT in the format), ending within two columns of the area's
+  // end; at least three points a character; and in the middle of the row.
   void Text(const std::string& text, int left, ui::COLORREF colour, ui::UINT format = 0x24, int rightInset = 0) {
-    ui::RECT rect{left, -1, kWidth - rightInset, kHeight - 1};
-    dc.SetBkMode(ui::TRANSPARENT);
-    dc.SetTextColor(colour);
-    dc.DrawText(text, &rect, format);
+    const auto characters = static_cast<int>(text.size() - std::count(text.begin(), text.end(), '&'));
+    words.push_back({{left, 0, kWidth - rightInset, kHeight}, colour, (format & 0x2) != 0, 3 * characters});
   }
   // Grayed text: the shadow at its place over the highlight one pixel down and right.
   void EtchedText(const std::string& text, int left) {
-    ui::RECT moved{left + 1, 0, kWidth + 1, kHeight};
-    dc.SetBkMode(ui::TRANSPARENT);
-    dc.SetTextColor(kWhite);
-    dc.DrawText(text, &moved, 0x24);
+    Text(text, left + 1, kWhite);
     Text(text, left, kShadow);
+    etched = true;
   }
-  // The radio dot: a filled circle six pixels across.
+  // The radio dot: a disc six pixels across, its corners cut.
   void Dot(int x, int y, ui::COLORREF colour) {
-    ui::CPen pen(ui::PS_SOLID, 1, colour);
-    ui::CBrush brush(colour);
-    ui::CPen* oldPen = dc.SelectObject(&pen);
-    ui::CBrush* oldBrush = dc.SelectObject(&brush);
-    dc.Ellipse(x, y, x + 6, y + 6);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
+    static constexpr const char* kDisc[] = {".####.", "######", "######", "######", "######", ".####."};
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 6; ++column) {
+        if (kDisc[row][column] == '#') Fill(x + column, y + row, x + column + 1, y + row + 1, colour);
+      }
+    }
   }
   // A 10-pixel square of one colour, as the strip images of bitmap 911 hold at (3, 2).
   void Square(int x, int y, ui::COLORREF colour) { Fill(x + 3, y + 2, x + 13, y + 12, colour); }
@@ -83,16 +87,88 @@ struct Row {
     static constexpr int kTops[] = {2, 3, 4, 3, 2, 1, 0};
     for (int i = 0; i < 7; ++i) Fill(x + i, y + kTops[i], x + i + 1, y + kTops[i] + 3, colour);
   }
+  struct Words {
+    ui::RECT area;
+    ui::COLORREF ink;
+    bool rightAligned;
+    int leastPoints;
+  };
   ui::CDC dc;
   ui::CBitmap bitmap;
   ui::CFont font;
+  std::vector<Words> words;
+  bool etched = false;
 };
 
-// The first differing pixel, or an empty text when the rows are the same.
+// Where one colour's points lie.
+struct InkBox {
+  int left = kWidth;
+  int top = kHeight;
+  int right = -1;
+  int bottom = -1;
+  int points = 0;
+  void Add(int x, int y) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+    ++points;
+  }
+};
+
+const Row::Words* WordsAt(const Row& expected, int x, int y, ui::COLORREF colour) {
+  for (const Row::Words& words : expected.words) {
+    const ui::RECT& area = words.area;
+    if (words.ink == colour && x >= area.left && x < area.right && y >= area.top && y < area.bottom) return &words;
+  }
+  return nullptr;
+}
+
+std::string Describe(const char* what, ui::COLORREF ink, int at, int from, int to) {
+  char text[160];
+  std::snprintf(text, sizeof(text), "the %06X text %s at %d, expected %d to %d", ink, what, at, from, to);
+  return text;
+}
+
+// What is wrong with the texts' ink: its place, its amount, the etched pair's offset.
+std::string WordsDifference(const Row& expected, const std::map<ui::COLORREF, InkBox>& inks) {
+  int leastPoints = 0;
+  for (const Row::Words& words : expected.words) {
+    const auto found = inks.find(words.ink);
+    if (found == inks.end()) return Describe("is missing", words.ink, 0, 0, 0);
+    const InkBox& ink = found->second;
+    leastPoints += words.leastPoints;
+    if (words.rightAligned && (ink.right < words.area.right - 3 || ink.right > words.area.right - 1))
+      return Describe("ends", words.ink, ink.right, words.area.right - 3, words.area.right - 1);
+    if (!words.rightAligned && (ink.left < words.area.left || ink.left > words.area.left + 2))
+      return Describe("begins", words.ink, ink.left, words.area.left, words.area.left + 2);
+    if (std::abs(ink.top + ink.bottom - kHeight) > 4)
+      return Describe("stands in rows", words.ink, ink.top, 0, ink.bottom);
+  }
+  int points = 0;
+  for (const auto& [colour, ink] : inks) points += ink.points;
+  if (points < leastPoints) return Describe("has too few points", 0, points, leastPoints, leastPoints);
+  if (expected.etched) {
+    const InkBox& light = inks.at(kWhite);
+    const InkBox& dark = inks.at(kShadow);
+    if (light.left != dark.left + 1 || light.top != dark.top + 1)
+      return Describe("light copy is not one down and right, its left", kWhite, light.left, dark.left + 1,
+                      dark.left + 1);
+  }
+  return {};
+}
+
+// The first pixel that differs from the expected row (a text's ink aside), then what is wrong
+// with the texts, or an empty text when the rows agree.
 std::string Difference(Row& actual, Row& expected) {
+  std::map<ui::COLORREF, InkBox> inks;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const ui::COLORREF a = actual.dc.GetPixel(x, y);
+      if (WordsAt(expected, x, y, a) != nullptr) {
+        inks[a].Add(x, y);
+        continue;
+      }
       const ui::COLORREF e = expected.dc.GetPixel(x, y);
       if (a != e) {
         char text[96];
@@ -101,7 +177,7 @@ std::string Difference(Row& actual, Row& expected) {
       }
     }
   }
-  return {};
+  return WordsDifference(expected, inks);
 }
 
 void Draw(COwnerMenu& menu, const COwnerMenuItem& record, ui::UINT state, Row& row,

@@ -30,19 +30,11 @@ TEST(FormatSummary, MemoryStickFiguresTakeTheFirstRowWhoseBoundHolds) {
 TEST(FormatSummary, FatFiguresFollowTheSummarysLayoutRules) {
   // The 1.44 MB floppy: 356 clusters, 534 FAT bytes rounded up to two sectors.
   EXPECT_EQ(FormatSummaryFigures(1, 2880, 0), (SummaryFigures{1439232, 1439232, 4096, 351}));
-  // 64 MB (binary 61): two sectors a cluster, above 4081 clusters two FAT bytes each.
-  const SummaryFigures cf64 = FormatSummaryFigures(1, 125000, 0);
-  EXPECT_EQ(cf64.unitBytes, 1024u);
-  const unsigned long long clusters = (125000 - 32) / 2;
-  const unsigned long long fatSectors = (clusters * 2 + 511) / 512;
-  EXPECT_EQ(cf64.units, (125000 - (2 * fatSectors + 65)) / 2);
-  EXPECT_EQ(cf64.totalBytes, (125000 - 32 - (fatSectors * 2 + 33)) * 512);
-  // Above 256 decimal megabytes: 63 hidden sectors and the second formula.
-  const SummaryFigures sd512 = FormatSummaryFigures(4, 1048576, 0);
-  EXPECT_EQ(sd512.unitBytes, 32u * 512) << "512 binary megabytes";
-  // 32766 clusters, 65532 FAT bytes rounded up to 128 sectors.
-  EXPECT_EQ(sd512.units, (1048576 - (2 * 128 + 127)) / 32);
-  EXPECT_EQ(sd512.totalBytes, (1048576ull - 96 - 2 * 128) * 512);
+  // 64 decimal MB (binary 61): two sectors a cluster, 62,484 clusters of two FAT bytes, 124,968
+  // bytes rounded up to 245 sectors, 523 system sectors.
+  EXPECT_EQ(FormatSummaryFigures(1, 125000, 0), (SummaryFigures{63715840, 63715840, 1024, 62222}));
+  // 512 binary megabytes, above 256 decimal ones: 63 hidden sectors and the second formula.
+  EXPECT_EQ(FormatSummaryFigures(4, 1048576, 0), (SummaryFigures{536690688, 536690688, 16384, 32756}));
   EXPECT_EQ(FormatSummaryFigures(4, 2097152 - 1, 0).unitBytes, 32u * 512) << "just under 1024 MB";
   EXPECT_EQ(FormatSummaryFigures(4, 2097152, 0).unitBytes, 64u * 512);
 }
@@ -92,11 +84,8 @@ TEST(FormatSummary, EachLayoutRuleHoldsOnBothSidesOfItsEdge) {
 }
 
 TEST(FormatSummary, CardsOf4GbAndMoreKeepTheirSizeAndTinyCardsDoNotWrap) {
-  const unsigned sectors = 31250000;  // a 16 GB card
-  const SummaryFigures big = FormatSummaryFigures(4, sectors, 0);
-  EXPECT_GT(big.totalBytes, 15'900'000'000ull);
-  EXPECT_LT(big.totalBytes, 16'000'000'000ull);
-  EXPECT_EQ(big.units, (sectors - (2 * ((sectors - 63) / 64 * 2 / 512 + 1) + 127)) / 64);
+  // A 16 GB card: 64 sectors a cluster, 488,280 clusters, a FAT of 1908 sectors.
+  EXPECT_EQ(FormatSummaryFigures(4, 31250000, 0), (SummaryFigures{15997997056, 15997997056, 32768, 488219}));
   EXPECT_EQ(FormatSummaryFigures(4, 8912896, 0).unitBytes, 64u * 512)
       << "4.25 GiB, whose bytes wrap to 256 MiB in 32 bits";
   EXPECT_EQ(FormatSummaryFigures(1, 10, 0), (SummaryFigures{0, 0, 4096, 0}));

@@ -13,6 +13,7 @@
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
+#include "recovery/page/recv_page.h"
 #include "shell/main_dlg.h"
 #include "shell/shell_test_support.h"
 
@@ -28,6 +29,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnlok {
@@ -189,6 +191,22 @@ class MainWindowPictures : public test_support::ProgramTest {
     EXPECT_NEAR(ink.right - ink.left, text.cx, 4) << "control " << id;
   }
 
+  // A button at rest keeps its raised frame: each of its two top and two bottom lines is in one
+  // colour from end to end, whatever its icon.
+  void ExpectRaisedFrame(const Picture& shot, ui::HWND main, ui::HWND page, int id) {
+    const ui::RECT button = PlaceIn(main, ui::GetDlgItem(page, id));
+    const std::array<std::pair<int, ui::COLORREF>, 4> lines = {
+        {{button.top, ui::GetSysColor(ui::COLOR_BTNHIGHLIGHT)},
+         {button.top + 1, ui::GetSysColor(ui::COLOR_3DLIGHT)},
+         {button.bottom - 2, ui::GetSysColor(ui::COLOR_BTNSHADOW)},
+         {button.bottom - 1, ui::GetSysColor(ui::COLOR_3DDKSHADOW)}}};
+    for (const auto& [y, colour] : lines) {
+      int covered = 0;
+      for (int x = button.left + 2; x < button.right - 2; ++x) covered += shot.At(x, y) != colour ? 1 : 0;
+      EXPECT_EQ(covered, 0) << "button " << id << ", line " << y - button.top;
+    }
+  }
+
   // Away from its controls, the page shows its background bitmap exactly.
   void ExpectBackground(const Picture& shot, const Picture& background, ui::HWND main, ui::HWND page, int x, int y) {
     const ui::RECT origin = PlaceIn(main, page);
@@ -251,6 +269,9 @@ TEST_F(MainWindowPictures, EachPageIsSavedWithTheDeviceRowsItsBackgroundAndItsLa
         for (int id : {info_page::kHeading, info_page::kDrive, info_page::kCapacity, info_page::kFileSystem,
                        info_page::kLowLevelSupport})
           ExpectLabel(shot, background, main, page, id, false);
+      }
+      if (index == 1) {
+        for (int id : {kOptionsButton, kRecoverButton}) ExpectRaisedFrame(shot, main, page, id);
       }
       if (index == 3) {
         for (int id : {about_page::kProductLabel, about_page::kBuildLabel})

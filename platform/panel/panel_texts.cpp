@@ -37,26 +37,28 @@ std::string KindText(CardKind kind) {
   return "Card";
 }
 
-// Whether the program measures the reader's cards itself rather than through their volume: the
-// cards of IDE and PCMCIA slots, and those of the maker's readers, which it knows by their
-// INQUIRY vendor.
-bool MeasuresTheCard(const ReaderDescription& reader) {
-  if (reader.bus == Bus::Ide || reader.bus == Bus::Pcmcia) return true;
-  if (reader.bus == Bus::Floppy) return false;
+// The maker's USB readers, which the program knows by their INQUIRY vendor and measures by
+// READ CAPACITY.
+bool IsMakersReader(const ReaderDescription& reader) {
   return reader.vendor.find("Kestro ") != std::string::npos || reader.vendor.find("KSX-USB") != std::string::npos;
 }
 
-// The card's size in megabytes of 2^20 bytes, the unit the program's pages count space in: a raw
-// flash card by its nominal size, a card the program measures itself by its sectors, elsewhere
-// by its volume's size as the program finds it.
+// The card's size in megabytes as the program's pages show it: a raw flash card by its nominal
+// size in megabytes of 2^20 bytes; a card of an IDE or PCMCIA slot in millions of bytes; a card
+// of the maker's USB readers by the last block address READ CAPACITY answers, counted in whole
+// millions of bytes' worth of sectors; any other card by its volume's size in megabytes of 2^20
+// bytes, as the free-space query tells it.
 std::uint64_t Megabytes(const ReaderDescription& reader, const CardDescription& card) {
   constexpr std::uint64_t kMegabyte = 1 << 20;
+  constexpr std::uint64_t kMillion = 1000000;
   if (IsRawFlash(card.kind)) {
     const FlashGeometry geometry = FlashGeometryOf(card);
     return geometry.Pages() * geometry.pageSize / kMegabyte;
   }
   const std::uint64_t bytes = card.sectors * kSectorSize;
-  if (MeasuresTheCard(reader)) return bytes / kMegabyte;
+  if (reader.bus == Bus::Ide || reader.bus == Bus::Pcmcia) return bytes / kMillion;
+  if (reader.bus != Bus::Floppy && IsMakersReader(reader))
+    return card.sectors == 0 ? 0 : (card.sectors - 1) / (kMillion / kSectorSize);
   const std::string root = std::string(1, reader.letter) + ":\\";
   win::ULARGE_INTEGER available{}, total{}, free{};
   if (win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return total.QuadPart / kMegabyte;

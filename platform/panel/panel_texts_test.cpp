@@ -1,5 +1,4 @@
-// The panel's card texts count in megabytes of 2^20 bytes, as the program's pages do, whatever
-// unit a reader's own capacity line uses.
+// The panel's card texts give each card's size in the unit the program's pages show it in.
 #include "platform/panel/panel_texts.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +22,22 @@ HeldCard Card(CardKind kind, std::uint64_t sectors, bool reachable = true) {
   return card;
 }
 
-TEST(PanelTexts, CardSizesAreInMegabytesOfTwoToTheTwentieth) {
-  // 64 MiB is 67.1 million bytes, 32 MiB 33.5 million.
-  EXPECT_EQ(CardText(Reader(Bus::Usb, "Kestro  "), Card(CardKind::CompactFlash, 131072)), "CompactFlash, 64 MB");
+TEST(PanelTexts, CardSizesReadAsTheProgramsPagesShowThem) {
+  // The maker's USB reader: the last block's address, 131,071, over 1953 sectors a megabyte.
+  EXPECT_EQ(CardText(Reader(Bus::Usb, "Kestro  "), Card(CardKind::CompactFlash, 131072)), "CompactFlash, 67 MB");
+  EXPECT_EQ(CardText(Reader(Bus::Usb, "Kestro  "), Card(CardKind::CompactFlash, 125440)), "CompactFlash, 64 MB");
+  EXPECT_EQ(CardText(Reader(Bus::Usb, "Kestro  "), Card(CardKind::CompactFlash, 124992)), "CompactFlash, 63 MB")
+      << "64 x 1953 sectors end at block 124,991";
+  // The slots: millions of bytes, 33,554,432 and 134,217,728.
   EXPECT_EQ(CardText(Reader(Bus::Pcmcia, "Kestro  "), Card(CardKind::CompactFlash, 65536, false)),
-            "CompactFlash, 32 MB (not ready)");
-  EXPECT_EQ(CardText(Reader(Bus::Ide, ""), Card(CardKind::CompactFlash, 262144)), "CompactFlash, 128 MB");
+            "CompactFlash, 33 MB (not ready)");
+  EXPECT_EQ(CardText(Reader(Bus::Ide, ""), Card(CardKind::CompactFlash, 262144)), "CompactFlash, 134 MB");
+  EXPECT_EQ(CardText(Reader(Bus::Pcmcia, "Kestro  "), Card(CardKind::CompactFlash, 31250000)),
+            "CompactFlash, 16000 MB");
+  // Raw flash by its nominal size: device code 0x75 is the 32 MB SmartMedia.
+  HeldCard smartMedia = Card(CardKind::SmartMedia, 0);
+  smartMedia.description.smartMediaDeviceCode = 0x75;
+  EXPECT_EQ(CardText(Reader(Bus::Usb, "Kestro  "), smartMedia), "SmartMedia, 32 MB");
   EXPECT_EQ(CardText(Reader(Bus::Usb, "Kestro  "), std::nullopt), "none");
 }
 

@@ -1,8 +1,10 @@
 # Shared by the recovery's scripted runs; sourced after setting program (the Tarnlok binary) and
 # run (the run folder, made anew). Makes the run folder the current folder and gives fail,
-# windows_path, recover_steps, recover_e_then_g, tarnlok and has_copy.
+# windows_path, photographs, strip_app0, recover_steps, recover_e_then_g, tarnlok and has_copy;
+# Python run here imports card_bytes (filler bytes, cards with files at chosen sectors).
 name=$(basename "$0" .sh)
 program=$(realpath "$program")
+export PYTHONPATH="$(dirname "$(realpath "${BASH_SOURCE[0]}")")${PYTHONPATH:+:$PYTHONPATH}"
 rm -rf "$run"
 mkdir -p "$run/runtime"
 chmod 700 "$run/runtime"
@@ -10,6 +12,22 @@ cd "$run"
 fail() { echo "$name: $*" >&2; exit 1; }
 # The program's name of a host path: drive Z: is the host's root.
 windows_path() { echo "Z:${1//\//\\}"; }
+
+# Photographs photo1.jpg to photo<count>.jpg of the size given (96x64 unless said), noisy
+# gradients each of its own, JFIF as ImageMagick writes them.
+photographs() {
+  local count=$1 size=${2:-96x64} i
+  for ((i = 1; i <= count; ++i)); do
+    convert -seed "$i" -size "$size" "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
+  done
+}
+
+# The JPEG $1 without its first APP segment (ImageMagick's JFIF one) as $2, or in its place: a
+# bare start of image.
+strip_app0() {
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); n = int.from_bytes(d[4:6], "big")
+open(sys.argv[2], "wb").write(d[:2] + d[4 + n:])' "$1" "${2:-$1}"
+}
 
 # The steps that recover the selected card into a host folder: the settings dialog (1038) with
 # that output folder (1115) and, when given, that name prefix (1119), its OK, then Recover (1036)

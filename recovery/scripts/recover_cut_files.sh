@@ -11,12 +11,9 @@ run=$2
 . "$(dirname "$(realpath "$0")")/card_run.sh"
 
 # Photographs: JFIF as ImageMagick writes them; Exif ones without that APP0, tagged by exiftool.
-for i in 1 2 3 4 5 6 7 8; do
-  convert -seed "$i" -size 96x64 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
-done
+photographs 8
 for i in 2 4 6; do
-  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); n = int.from_bytes(d[4:6], "big")
-open(sys.argv[1], "wb").write(d[:2] + d[4 + n:])' "photo$i.jpg"
+  strip_app0 "photo$i.jpg"
   exiftool -q -overwrite_original -Make=Kestro "photo$i.jpg"
 done
 convert -seed 9 -size 160x120 "gradient:#a04010-#1040a0" +noise Random -quality 80 preview.jpg
@@ -45,15 +42,7 @@ exiftool -q -Title="Card notes" -o updated.pdf doc.pdf
 
 python3 - <<'PY'
 import struct
-def filler(n, seed):
-    out = bytearray()
-    x = seed
-    while len(out) < n:
-        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
-        out.append(0x20 + (x >> 16) % 90)
-    return bytes(out)
-def read(name):
-    return open(name, "rb").read()
+from card_bytes import Card, filler, read
 
 # A Fuji file claiming 1 MiB: its header's directory places the Exif preview at 148.
 preview = read("photo2.jpg")
@@ -87,16 +76,15 @@ open("whole.nef", "wb").write(nef)
 mov = struct.pack(">I", 2048) + b"mdat" + filler(2040, 4) + struct.pack(">I", 144) + b"moov" + filler(136, 5)
 open("clip.mov", "wb").write(mov)
 
-card = bytearray(1024 * 512)
-def put(sector, data):
-    card[sector * 512:sector * 512 + len(data)] = data
+card = Card(1024)
+put = card.put
 put(100, raf[:20 * 512]); put(120, read("photo1.jpg")); put(140, read("photo2.jpg"))
 put(200, (mrw + filler(10 * 512, 6))[:10 * 512]); put(210, read("photo3.jpg")); put(230, read("photo4.jpg"))
 put(300, nikon(read("preview.jpg"), 200000)[:40 * 512]); put(340, read("photo5.jpg")); put(360, read("photo6.jpg"))
 put(400, nef); put(600, read("photo7.jpg"))
 put(700, mov)
 put(720, read("updated.pdf")); put(760, read("doc.pdf")); put(800, read("crlf.pdf")); put(840, read("photo8.jpg"))
-open("cut.img", "wb").write(card)
+card.save("cut.img")
 PY
 
 cat > machine.json <<JSON

@@ -12,16 +12,8 @@ run=$2
 . "$(dirname "$(realpath "$0")")/card_run.sh"
 export MTOOLS_SKIP_CHECK=1
 
-# The JPEG $1 without its first APP segment (ImageMagick's JFIF one) as $2: a bare start of image.
-strip_app0() {
-  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); n = int.from_bytes(d[4:6], "big")
-open(sys.argv[2], "wb").write(d[:2] + d[4 + n:])' "$1" "$2"
-}
-
 # Photographs: JFIF as ImageMagick writes them, Exif (APP1 first) and bare (no APP segment).
-for i in 1 2 3 4 5 6 7 8; do
-  convert -seed "$i" -size 96x64 "gradient:#$((i))0a0c0-#30$((i))060" +noise Random -quality 85 "photo$i.jpg"
-done
+photographs 8
 strip_app0 photo7.jpg bare.jpg
 strip_app0 photo7.jpg exif.jpg
 strip_app0 photo2.jpg bare2.jpg
@@ -29,7 +21,7 @@ exiftool -q -overwrite_original -Make=Kestro exif.jpg
 # An Exif photograph whose thumbnail (bare, as cameras write them) starts on a sector: the
 # description's length moves it there.
 convert -size 40x30 xc:orange thumbnail.jpg
-strip_app0 thumbnail.jpg thumbnail.jpg
+strip_app0 thumbnail.jpg
 python3 - <<'PY'
 import shutil, subprocess
 length = 10
@@ -76,13 +68,7 @@ PY
 # so that the Sigma file is opened too.
 python3 - <<'PY'
 import struct
-def filler(n, seed):
-    out = bytearray()
-    x = seed
-    while len(out) < n:
-        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
-        out.append(0x20 + (x >> 16) % 90)
-    return bytes(out)
+from card_bytes import Card, filler, read
 midi = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96)
 midi += b"MTrk" + struct.pack(">I", 1020 - 22) + filler(1020 - 22, 1)
 mov = struct.pack(">I", 1024) + b"mdat" + filler(1024 - 8, 2)
@@ -90,16 +76,15 @@ crw = b"II" + struct.pack("<I", 26) + b"HEAPCCDR" + filler(3000, 3)
 x3f = b"FOVb" + filler(1500, 4)
 open("song.mid", "wb").write(midi)
 open("clip.mov", "wb").write(mov)
-card = bytearray(2048 * 512)
-def put(sector, data):
-    card[sector * 512:sector * 512 + len(data)] = data
-put(100, midi); put(102, open("photo5.jpg", "rb").read())
-put(200, mov); put(202, open("photo6.jpg", "rb").read())
-put(300, crw); put(310, open("photo8.jpg", "rb").read()); put(600, open("exif.jpg", "rb").read())
-put(900, open("bare.jpg", "rb").read())
-put(1200, x3f); put(1210, open("bare2.jpg", "rb").read())
-put(1500, open("thumbed.jpg", "rb").read())
-open("bare.img", "wb").write(card)
+card = Card(2048)
+put = card.put
+put(100, midi); put(102, read("photo5.jpg"))
+put(200, mov); put(202, read("photo6.jpg"))
+put(300, crw); put(310, read("photo8.jpg")); put(600, read("exif.jpg"))
+put(900, read("bare.jpg"))
+put(1200, x3f); put(1210, read("bare2.jpg"))
+put(1500, read("thumbed.jpg"))
+card.save("bare.img")
 PY
 
 cat > machine.json <<JSON
