@@ -1,12 +1,13 @@
 #include "device/card_query.h"
 
 #include "device/card_type.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/media_capacity.h"
-#include "device/string_ids.h"
+#include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/win/files/files.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 

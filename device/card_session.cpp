@@ -6,13 +6,14 @@
 #include "device/media_capacity.h"
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/system/handle_table.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 #include <string>

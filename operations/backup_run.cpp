@@ -11,7 +11,6 @@
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/backup_names.h"
 #include "operations/base_page.h"
@@ -25,6 +24,8 @@
 #include "platform/win/files/files.h"
 #include "platform/win/registry/text_case.h"
 #include "platform/win/system/last_error.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <cstdio>

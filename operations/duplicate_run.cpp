@@ -6,7 +6,6 @@
 #include "device/drive_space.h"
 #include "device/raw_flash_kinds.h"
 #include "device/size_texts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
 #include "operations/card_read_run.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/win/files/volumes.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 

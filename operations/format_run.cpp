@@ -6,7 +6,6 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/media_capacity.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
 #include "operations/format_state.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/files.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

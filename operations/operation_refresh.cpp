@@ -2,11 +2,11 @@
 
 #include "controls/shell_state.h"
 #include "device/card_query.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <cstring>
 #include <string>

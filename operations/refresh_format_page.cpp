@@ -6,9 +6,10 @@
 #include "controls/shell_state.h"
 #include "device/card_query.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/era_page.h"
 #include "platform/ui/windows/window_api.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -7,7 +7,6 @@
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/size_texts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
 #include "operations/operation_state.h"
@@ -18,6 +17,8 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>

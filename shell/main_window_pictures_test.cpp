@@ -4,8 +4,6 @@
 #include "controls/control_ids.h"
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/gdi/gdi.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/windows/window_api.h"
 #include "shell/main_dlg.h"
 #include "shell/shell_test_support.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include "tests/support/test_data_folder.h"
 

@@ -7,7 +7,6 @@
 #include "device/drive_handle.h"
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
@@ -29,6 +28,8 @@
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
 #include "recovery/visible_copy.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 #include <cstdio>
