@@ -7,6 +7,7 @@
 #include "device/device_state.h"
 #include "device/drive_handle.h"
 #include "device/media_capacity.h"
+#include "operations/card_opening.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"
@@ -73,7 +74,7 @@ void RefreshInfoPage() {
   if (CurrentDevice == nullptr || ActivePageHwnd == nullptr) return;
   DeviceEntry& entry = *CurrentDevice;
   SetText(kDrive, std::string(" ") + entry.driveLetter + ":\\");
-  DriveHandle handle = OpenForQuery(entry, true);
+  DriveHandle handle = OpenForPageQuery(entry, true);
   const bool cardTypeRoad = CardTypeRoad(entry);
   if (handle.IsOpen()) SetText(kCapacity, " " + QueryCapacity(handle, entry));
   SetText(kFirmware, cardTypeRoad ? std::string() : " " + std::string(entry.revision, FixedLength(entry.revision, 4)));
