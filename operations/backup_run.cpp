@@ -14,6 +14,7 @@
 #include "device/volume_lock.h"
 #include "operations/backup_names.h"
 #include "operations/base_page.h"
+#include "operations/card_opening.h"
 #include "operations/card_page_run.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
@@ -69,7 +70,7 @@ void BackupRun::Run() {
   UsePlainSectorIo = 0;
   SelectedDeviceIndex = page_.deviceRow;
   const auto imagePath = CheckImagePath();
-  if (!imagePath || !CheckCardAndTarget(*imagePath) || !card_.Open(*entry_)) return;
+  if (!imagePath || !CheckCardAndTarget(*imagePath) || !OpenRunCard(card_, *entry_)) return;
   CardDriveLetter = entry_->driveLetter;
   CardOnIdeBus = entry_->busKind == kBusIde ? 1 : 0;
   CardOnPcmciaBus = entry_->busKind == kBusPcmcia ? 1 : 0;
@@ -80,7 +81,7 @@ void BackupRun::Run() {
   }
   // Only a reader without a command path is read through its physical drive; the others stay
   // on the volume, which the lock below takes.
-  if (entry_->noCommandFlag != 0 && !card_.SwitchToPhysicalDrive()) return;
+  if (entry_->noCommandFlag != 0 && !SwitchRunCardToPhysicalDrive(card_)) return;
   if (geometry_.bytesPerSector == 0) geometry_.bytesPerSector = kDefaultSectorSize;
   // A card that reports no transfer size is read a sector at a time rather than not at all.
   if (geometry_.sectorsPerBlock == 0) geometry_.sectorsPerBlock = 1;

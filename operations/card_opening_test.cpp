@@ -1,5 +1,6 @@
-// What the person sees when a page's card query cannot be opened: device access only reports
-// it, so these boxes are the pages' to show. No machine is installed, so no device opens.
+// What the person sees when a run's card or a page's card query cannot be opened: device access
+// only reports it, so these boxes are the pages' to show. No machine is installed, so nothing
+// opens.
 #include "device/device_state.h"
 #include "device/testing/device_test_support.h"
 #include "operations/card_opening.h"
@@ -34,6 +35,27 @@ class CardOpeningMessages : public test_support::DeviceStateTest {
   }();
   std::size_t seen_ = 0;
 };
+
+TEST_F(CardOpeningMessages, ARunTellsWhyItsCardCannotBeOpened) {
+  OsKind = kOsWindowsXp;
+  CardSession card;
+  prompter.AnswerMessageBox(ui::IDOK).AnswerMessageBox(ui::IDOK).AnswerMessageBox(ui::IDOK);
+  EXPECT_FALSE(OpenRunCard(card, entry_));
+  ExpectOneBox(kOpenFailed, ui::MB_ICONERROR);
+  EXPECT_EQ(MessageText, prompter.Asked().back().text);
+
+  OsKind = kOsWindows98;
+  entry_.busKind = kBusIde;
+  EXPECT_FALSE(OpenRunCard(card, entry_));
+  ExpectOneBox("Unable to load TARNLOK.VXD", ui::MB_ICONERROR);
+
+  UsePlainSectorIo = 1;
+  EXPECT_FALSE(SwitchRunCardToPhysicalDrive(card));
+  ExpectOneBox("is not supported\nin Win98", ui::MB_ICONERROR);
+  UsePlainSectorIo = 0;
+  EXPECT_TRUE(SwitchRunCardToPhysicalDrive(card));
+  EXPECT_EQ(prompter.Asked().size(), seen_) << "nothing to tell";
+}
 
 TEST_F(CardOpeningMessages, APageQueryTellsOnlyAVolumeOfTheNtFamily) {
   OsKind = kOsWindows2000;

@@ -8,6 +8,7 @@
 #include "device/media_capacity.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
+#include "operations/card_opening.h"
 #include "operations/format_state.h"
 #include "operations/operation_handlers.h"
 #include "platform/ui/dialogs/message_box.h"
@@ -101,7 +102,7 @@ bool FormatRun::WritableByReader() {
 // through the physical drive) and MODE SENSE's write-protect bit.
 bool FormatRun::UsbCardWritable() {
   CardSession session;
-  if (!session.Open(*entry_)) return false;
+  if (!OpenRunCard(session, *entry_)) return false;
   CardGeometry geometry;
   bool protectedByCapacity = false;
   if (!session.Identify(geometry, protectedByCapacity)) {
@@ -109,7 +110,7 @@ bool FormatRun::UsbCardWritable() {
     return false;
   }
   capacityMegabytes_ = geometry.sizeValue;
-  if (!session.SwitchToPhysicalDrive()) return false;
+  if (!SwitchRunCardToPhysicalDrive(session)) return false;
   if (ModeSenseWriteProtected(session.Handle(), *entry_)) {
     ShowStringMessage(kStringWriteProtected, ui::MB_ICONERROR);
     return false;

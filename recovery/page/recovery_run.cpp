@@ -8,6 +8,7 @@
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/volume_lock.h"
+#include "operations/card_opening.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
 #include "platform/ui/controls/list_view.h"
@@ -201,7 +202,7 @@ bool RecoveryRun::OpenAndIdentify() {
     ShowDeviceMessage(path + " - " + LoadProgramString(kStringVolumeBusy), ui::MB_ICONERROR);
     return false;
   }
-  if (!card_.Open(*entry_)) return false;
+  if (!OpenRunCard(card_, *entry_)) return false;
   CardOnIdeBus = entry_->busKind == kBusIde ? 1 : 0;
   CardOnPcmciaBus = entry_->busKind == kBusPcmcia ? 1 : 0;
   CardGeometry geometry;
