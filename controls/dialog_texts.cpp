@@ -1,5 +1,7 @@
 #include "controls/dialog_texts.h"
 
+#include "strings/program_strings.h"
+
 namespace tarnlok {
 
 void SetTexts(ui::CWnd& dialog, std::span<const ControlText> texts) {

@@ -1,9 +1,9 @@
 // Helpers of the pages' initialisation: string-table texts and fonts on controls by id.
 #pragma once
 
-#include "device/device_messages.h"
 #include "platform/ui/gdi/cdc.h"
 #include "platform/ui/windows/cwnd.h"
+#include "platform/win/system/types.h"
 
 #include <initializer_list>
 #include <span>

@@ -2,11 +2,12 @@
 
 #include "controls/dialog_texts.h"
 #include "controls/resource_ids.h"
-#include "device/string_ids.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <cstdio>
 

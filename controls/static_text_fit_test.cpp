@@ -2,7 +2,6 @@
 // is wrapped at the control's width in the dialog's font and the lines stand inside its height,
 // so no line is lost below the control.
 #include "controls/pie_chart_ctrl.h"
-#include "device/string_ids.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/resources/dialog_resources.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
 #include "platform/win/modules/module_resources.h"
+#include "strings/string_ids.h"
 
 #include <gtest/gtest.h>
 

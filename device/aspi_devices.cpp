@@ -7,9 +7,9 @@
 #include "device/device_state.h"
 #include "device/product_keywords.h"
 #include "device/reader_commands.h"
-#include "device/string_ids.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/scsi_layout.h"
+#include "strings/string_ids.h"
 
 #include <array>
 #include <cctype>

@@ -1,12 +1,11 @@
 #include "device/card_query.h"
 
 #include "device/card_type.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/media_capacity.h"
-#include "device/string_ids.h"
-#include "platform/ui/windows/win_app.h"
 #include "platform/win/files/files.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 
@@ -30,15 +29,8 @@ std::string SizeCodeText(win::DWORD code) {
 bool RawFlash(win::BYTE kind) { return kind == kSmartMedia || kind == kMemoryStick; }
 bool CardTypeRoad(const DeviceEntry& entry) { return entry.busKind == kBusIde || entry.busKind == kBusPcmcia; }
 
-DriveHandle OpenForQuery(const DeviceEntry& entry, bool pcmciaMessage) {
-  if (OsKindIsNt()) {
-    DriveHandle volume = OpenCardVolume(entry.driveLetter);
-    if (!volume.IsOpen()) {
-      const bool pcmcia = pcmciaMessage && entry.busKind == kBusPcmcia;
-      ui::AfxMessageBox(pcmcia ? kStringOpenFailedPcmcia : kStringOpenFailed, ui::MB_ICONERROR);
-    }
-    return volume;
-  }
+DriveHandle OpenForQuery(const DeviceEntry& entry) {
+  if (OsKindIsNt()) return OpenCardVolume(entry.driveLetter);
   constexpr win::DWORD access = win::GENERIC_READ | win::GENERIC_WRITE;
   constexpr win::DWORD share = win::FILE_SHARE_READ | win::FILE_SHARE_WRITE;
   if (CardTypeRoad(entry)) {

@@ -9,10 +9,9 @@
 
 namespace tarnlok {
 
-// Opens the device for the card query of a page refresh: its volume on the NT family (a failure
-// shows kStringOpenFailedPcmcia for PCMCIA readers when pcmciaMessage, else kStringOpenFailed),
-// the card driver or vwin32 on Windows 9x. Invalid when nothing could be opened.
-DriveHandle OpenForQuery(const DeviceEntry& entry, bool pcmciaMessage);
+// Opens the device for the card query of a page refresh: its volume on the NT family, the card
+// driver or vwin32 on Windows 9x. Invalid when nothing could be opened; the page tells why.
+DriveHandle OpenForQuery(const DeviceEntry& entry);
 // Asks the opened device for the card (which rewrites the entry): GetCardType for IDE and PCMCIA
 // readers (value: media size code or megabytes, 0 no card), else GetMediaCapacity.
 struct CardQueryAnswer {

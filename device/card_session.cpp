@@ -1,18 +1,17 @@
 #include "device/card_session.h"
 
 #include "device/card_type.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/media_capacity.h"
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
-#include "platform/ui/dialogs/message_box.h"
 #include "platform/win/devices/device_io.h"
 #include "platform/win/files/files.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/system/handle_table.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 #include <string>
@@ -36,16 +35,15 @@ std::string DriveGoneText(char letter) {
 
 bool CardSession::Open(DeviceEntry& entry) {
   entry_ = &entry;
+  failure_ = CardOpenFailure::kNone;
   if (OsKindIsNt()) {
     card_ = OpenCardVolume(entry.driveLetter);
-    if (!card_.IsOpen()) ShowStringMessage(kStringOpenFailed, ui::MB_ICONERROR);
-    return card_.IsOpen();
+    return Opened(CardOpenFailure::kDeviceNotOpened);
   }
   if (OnAtaReader(entry)) {
     card_ = DriveHandle(win::CreateFileA("\\\\.\\TARNLOK.VXD", kReadWrite, kShareBoth, nullptr, win::OPEN_EXISTING,
                                          win::FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    if (!card_.IsOpen()) ShowStringMessage(kStringDriverMissing, ui::MB_ICONERROR);
-    return card_.IsOpen();
+    return Opened(CardOpenFailure::kDriverNotOpened);
   }
   vwin32_ = win::CreateFileA("\\\\.\\vwin32", kReadWrite, kShareBoth, nullptr, win::OPEN_EXISTING,
                              win::FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -85,9 +83,10 @@ bool CardSession::StillThere() {
 }
 
 bool CardSession::SwitchToPhysicalDrive() {
+  failure_ = CardOpenFailure::kNone;
   if (UsePlainSectorIo == 0) return true;
   if (OsKindIs9x()) {
-    ShowStringMessage(kStringNot9x, ui::MB_ICONERROR);
+    failure_ = CardOpenFailure::kPlainSectorsOn9x;
     return false;
   }
   std::array<win::BYTE, 12> number{};
@@ -99,7 +98,11 @@ bool CardSession::SwitchToPhysicalDrive() {
   const std::string drive =
       "\\\\.\\PhysicalDrive" + std::to_string(win::ReadLe32(number, device_number::kDeviceNumber));
   card_ = DriveHandle(win::CreateFileA(drive.c_str(), kReadWrite, kShareBoth, nullptr, win::OPEN_EXISTING, 0, nullptr));
-  if (!card_.IsOpen()) ShowStringMessage(kStringOpenFailed, ui::MB_ICONERROR);
+  return Opened(CardOpenFailure::kDeviceNotOpened);
+}
+
+bool CardSession::Opened(CardOpenFailure otherwise) {
+  if (!card_.IsOpen()) failure_ = otherwise;
   return card_.IsOpen();
 }
 

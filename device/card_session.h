@@ -23,6 +23,14 @@ struct CardGeometry {
 // The message of a card's drive letter that has gone: kStringDriveGone with the letter.
 std::string DriveGoneText(char letter);
 
+// Why the session's card could not be opened; the run tells the person.
+enum class CardOpenFailure {
+  kNone,
+  kDeviceNotOpened,  // the volume or the physical drive (NT family)
+  kDriverNotOpened,  // the card driver (Windows 9x)
+  kPlainSectorsOn9x,  // plain sector access, which Windows 9x does not offer the run
+};
+
 class CardSession {
  public:
   CardSession() = default;
@@ -30,16 +38,17 @@ class CardSession {
   CardSession(const CardSession&) = delete;
   CardSession& operator=(const CardSession&) = delete;
 
-  // Opens the entry's card; a failure shows kStringOpenFailed (NT family) or
-  // kStringDriverMissing (the card driver).
+  // Opens the entry's card; false, with Failure() saying why, when it cannot.
   bool Open(DeviceEntry& entry);
   // GetCardType (IDE and PCMCIA readers) or GetMediaCapacity; false when no card answers.
   bool Identify(CardGeometry& geometry, bool& writeProtected);
   // Whether a card still answers the identification.
   bool StillThere();
-  // Where only plain sector access works: refused on Windows 9x (kStringNot9x), the physical
-  // drive on the NT family (kStringOpenFailed when it cannot be opened).
+  // Where only plain sector access works: refused on Windows 9x, the physical drive on the NT
+  // family; false, with Failure() saying why, when the run cannot go on.
   bool SwitchToPhysicalDrive();
+  // What stopped the last Open or SwitchToPhysicalDrive; kNone when it went through.
+  CardOpenFailure Failure() const { return failure_; }
   // Floppy drives and plain sector access: the file-system write test, which may find the card
   // write protected and leave its message in PromptText.
   void TestWritable(bool& writeProtected);
@@ -54,6 +63,9 @@ class CardSession {
   DeviceEntry* Entry() const { return entry_; }
 
  private:
+  // Whether the card's handle opened; otherwise records the failure.
+  bool Opened(CardOpenFailure otherwise);
+
   DeviceEntry* entry_ = nullptr;
   DriveHandle card_;
   win::HANDLE vwin32_ = win::INVALID_HANDLE_VALUE;
@@ -62,6 +74,7 @@ class CardSession {
   win::BYTE secondLock_ = 0;
   win::BYTE readerLocked_ = 0;
   bool lockTaken_ = false;
+  CardOpenFailure failure_ = CardOpenFailure::kNone;
 };
 
 }  // namespace tarnlok

@@ -1,19 +1,11 @@
 #include "device/device_messages.h"
 
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "platform/ui/windows/win_app.h"
-#include "platform/win/modules/module_resources.h"
-
-#include <array>
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
-
-std::string LoadProgramString(win::UINT id) {
-  std::array<char, 1024> buffer{};
-  const int length = win::LoadStringA(nullptr, id, buffer.data(), static_cast<int>(buffer.size()));
-  return std::string(buffer.data(), static_cast<std::size_t>(length > 0 ? length : 0));
-}
 
 // Owned by the program's window in front (the main window, or the dialog over it), which stays
 // disabled while the box waits.

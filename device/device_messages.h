@@ -11,9 +11,6 @@
 
 namespace tarnlok {
 
-// The string of that number from the program's string table; empty when it has none.
-std::string LoadProgramString(win::UINT id);
-
 // Shows text as it stands, under the program's title; answers the button pressed.
 int ShowDeviceMessage(const std::string& text, win::UINT type);
 

@@ -7,12 +7,12 @@
 #include "device/drive_handle.h"
 #include "device/drive_space.h"
 #include "device/product_keywords.h"
-#include "device/string_ids.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/card_driver_layout.h"
 #include "platform/win/registry/text_case.h"
 #include "platform/win/system/system_clock.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -12,10 +12,10 @@
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
 #include "device/storage_queries.h"
-#include "device/string_ids.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/scsi_layout.h"
+#include "strings/string_ids.h"
 
 #include <cstring>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "device/card_sector_road.h"
 #include "device/device_messages.h"
 #include "device/sector_io.h"
-#include "device/string_ids.h"
 #include "platform/win/layouts/byte_order.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <optional>

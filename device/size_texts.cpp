@@ -1,8 +1,8 @@
 #include "device/size_texts.h"
 
-#include "device/device_messages.h"
 #include "device/reader_commands.h"
-#include "device/string_ids.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -1,7 +1,6 @@
 #include "device/volume_lock.h"
 
 #include "device/command_roads.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
@@ -12,6 +11,7 @@
 #include "platform/win/layouts/scsi_commands.h"
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/last_error.h"
+#include "strings/program_strings.h"
 
 #include <algorithm>
 #include <array>

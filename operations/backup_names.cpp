@@ -1,11 +1,11 @@
 #include "operations/backup_names.h"
 
 #include "device/device_entry.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/raw_flash_kinds.h"
-#include "device/string_ids.h"
 #include "platform/win/system/system_clock.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <cstdio>
 

@@ -11,10 +11,10 @@
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/storage_layouts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/backup_names.h"
 #include "operations/base_page.h"
+#include "operations/card_opening.h"
 #include "operations/card_page_run.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
@@ -25,6 +25,8 @@
 #include "platform/win/files/files.h"
 #include "platform/win/registry/text_case.h"
 #include "platform/win/system/last_error.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +70,7 @@ void BackupRun::Run() {
   UsePlainSectorIo = 0;
   SelectedDeviceIndex = page_.deviceRow;
   const auto imagePath = CheckImagePath();
-  if (!imagePath || !CheckCardAndTarget(*imagePath) || !card_.Open(*entry_)) return;
+  if (!imagePath || !CheckCardAndTarget(*imagePath) || !OpenRunCard(card_, *entry_)) return;
   CardDriveLetter = entry_->driveLetter;
   CardOnIdeBus = entry_->busKind == kBusIde ? 1 : 0;
   CardOnPcmciaBus = entry_->busKind == kBusPcmcia ? 1 : 0;
@@ -79,7 +81,7 @@ void BackupRun::Run() {
   }
   // Only a reader without a command path is read through its physical drive; the others stay
   // on the volume, which the lock below takes.
-  if (entry_->noCommandFlag != 0 && !card_.SwitchToPhysicalDrive()) return;
+  if (entry_->noCommandFlag != 0 && !SwitchRunCardToPhysicalDrive(card_)) return;
   if (geometry_.bytesPerSector == 0) geometry_.bytesPerSector = kDefaultSectorSize;
   // A card that reports no transfer size is read a sector at a time rather than not at all.
   if (geometry_.sectorsPerBlock == 0) geometry_.sectorsPerBlock = 1;

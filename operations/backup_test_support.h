@@ -5,7 +5,6 @@
 
 #include "controls/control_ids.h"
 #include "controls/resource_ids.h"
-#include "device/string_ids.h"
 #include "operations/bkup_page.h"
 #include "operations/fmb_image.h"
 #include "operations/operation_test_support.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/paths.h"
+#include "strings/string_ids.h"
 #include "tests/support/test_data_folder.h"
 
 #include <filesystem>

@@ -4,11 +4,12 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/fat_volume.h"
-#include "device/string_ids.h"
 #include "operations/backup_run.h"
 #include "operations/base_page.h"
 #include "operations/used_cluster_walk.h"
 #include "operations/used_space_volume.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <new>

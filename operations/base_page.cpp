@@ -3,10 +3,10 @@
 #include "controls/app_resources.h"
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 

@@ -9,10 +9,8 @@
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
 #include "controls/shell_state.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/raw_flash_kinds.h"
-#include "device/string_ids.h"
 #include "operations/backup_names.h"
 #include "operations/operation_handlers.h"
 #include "operations/operation_state.h"
@@ -23,6 +21,8 @@
 #include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/styles.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 

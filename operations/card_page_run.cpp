@@ -2,9 +2,9 @@
 
 #include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/base_page.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 

@@ -3,8 +3,8 @@
 #include "device/card_reads.h"
 #include "device/flash_blocks.h"
 #include "device/reader_commands.h"
-#include "device/string_ids.h"
 #include "operations/fmb_image.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 #include "device/card_sector_road.h"
 #include "device/flash_blocks.h"
 #include "device/reader_commands.h"
-#include "device/string_ids.h"
 #include "operations/fmb_image.h"
 #include "platform/win/layouts/byte_order.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // by sector, faults of the target reaching the error-prompt hook, short images refused.
 #include "operations/card_write_run.h"
 
-#include "device/string_ids.h"
 #include "operations/card_read_run.h"
+#include "strings/string_ids.h"
 
 #include "device/card_reads.h"
 #include "device/card_sector_road.h"

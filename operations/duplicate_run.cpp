@@ -6,15 +6,17 @@
 #include "device/drive_space.h"
 #include "device/raw_flash_kinds.h"
 #include "device/size_texts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
+#include "operations/card_opening.h"
 #include "operations/card_read_run.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/win/files/volumes.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 
@@ -46,7 +48,7 @@ void DuplicateRun::Run() {
   if (!CheckDevice()) return;
   CardOnIdeBus = entry_->busKind == kBusIde ? 1 : 0;
   CardOnPcmciaBus = entry_->busKind == kBusPcmcia ? 1 : 0;
-  if (!card_.Open(*entry_) || !IdentifySource() || !MakeImage()) return;
+  if (!OpenRunCard(card_, *entry_) || !IdentifySource() || !MakeImage()) return;
   card_.Lock();
   ShowRunControls();
   if (!ReadSource()) return;
@@ -75,7 +77,7 @@ bool DuplicateRun::IdentifySource() {
     Show(kStringNoMedia, ui::MB_ICONERROR);
     return false;
   }
-  if (!card_.SwitchToPhysicalDrive()) return false;
+  if (!SwitchRunCardToPhysicalDrive(card_)) return false;
   if (source_.bytesPerSector == 0) source_.bytesPerSector = kDefaultSectorSize;
   source_.sectorsPerBlock = std::max<win::DWORD>(source_.sectorsPerBlock, 1);
   return true;
@@ -185,12 +187,12 @@ DuplicateRun::CardCheck DuplicateRun::CheckNewCardOnce() {
     return CardCheck::kEnd;
   }
   card_.Release();
-  if (!card_.Open(*entry_)) return CardCheck::kEnd;
+  if (!OpenRunCard(card_, *entry_)) return CardCheck::kEnd;
   CardGeometry target;
   bool writeProtected = false;
   if (!card_.Identify(target, writeProtected)) return again(LoadProgramString(kStringNoMedia));
   if (writeProtected) PromptText = LoadProgramString(kStringWriteProtected);
-  if (!card_.SwitchToPhysicalDrive()) return CardCheck::kEnd;
+  if (!SwitchRunCardToPhysicalDrive(card_)) return CardCheck::kEnd;
   if (target.bytesPerSector == 0) target.bytesPerSector = kDefaultSectorSize;
   if (IsRawFlashCard(entry_->deviceKind)) {
     if (target.sizeValue != source_.sizeValue) {

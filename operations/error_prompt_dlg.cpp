@@ -2,10 +2,10 @@
 
 #include "controls/dialog_texts.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "platform/ui/windows/messages.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -2,7 +2,6 @@
 // question and the page that keeps the sheet while a run is busy.
 #include "controls/resource_ids.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "device/testing/device_test_support.h"
 #include "operations/error_prompt_dlg.h"
 #include "operations/operation_handlers.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
+#include "strings/string_ids.h"
 
 #include <gtest/gtest.h>
 

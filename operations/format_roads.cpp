@@ -6,7 +6,6 @@
 #include "device/identify_fields.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/format_run.h"
 #include "operations/format_state.h"
@@ -14,6 +13,7 @@
 #include "operations/system_files.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/win/layouts/ata_registers.h"
+#include "strings/string_ids.h"
 
 #include <cstring>
 #include <string_view>

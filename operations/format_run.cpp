@@ -6,15 +6,16 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/media_capacity.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
+#include "operations/card_opening.h"
 #include "operations/format_state.h"
 #include "operations/operation_handlers.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/files.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {
@@ -101,7 +102,7 @@ bool FormatRun::WritableByReader() {
 // through the physical drive) and MODE SENSE's write-protect bit.
 bool FormatRun::UsbCardWritable() {
   CardSession session;
-  if (!session.Open(*entry_)) return false;
+  if (!OpenRunCard(session, *entry_)) return false;
   CardGeometry geometry;
   bool protectedByCapacity = false;
   if (!session.Identify(geometry, protectedByCapacity)) {
@@ -109,7 +110,7 @@ bool FormatRun::UsbCardWritable() {
     return false;
   }
   capacityMegabytes_ = geometry.sizeValue;
-  if (!session.SwitchToPhysicalDrive()) return false;
+  if (!SwitchRunCardToPhysicalDrive(session)) return false;
   if (ModeSenseWriteProtected(session.Handle(), *entry_)) {
     ShowStringMessage(kStringWriteProtected, ui::MB_ICONERROR);
     return false;

@@ -5,11 +5,12 @@
 #include "controls/dialog_texts.h"
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
-#include "device/string_ids.h"
 #include "operations/format_state.h"
 #include "operations/format_summary.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -3,7 +3,6 @@
 #include "controls/control_ids.h"
 #include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/operation_state.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/message_queue.h"
@@ -11,6 +10,8 @@
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/win/system/system_clock.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <cstdio>
 

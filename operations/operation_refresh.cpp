@@ -2,11 +2,12 @@
 
 #include "controls/shell_state.h"
 #include "device/card_query.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
+#include "operations/card_opening.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/window_api.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <cstring>
 #include <string>
@@ -27,7 +28,7 @@ void RefreshOperationPage(std::span<const ControlText> texts, const OperationPag
   for (const int id : ids.hidden) ui::ShowWindow(ui::GetDlgItem(ActivePageHwnd, id), ui::SW_HIDE);
   for (const int id : ids.disabled) ui::EnableWindow(ui::GetDlgItem(ActivePageHwnd, id), win::FALSE);
   DeviceEntry& entry = *CurrentDevice;
-  DriveHandle handle = OpenForQuery(entry, true);
+  DriveHandle handle = OpenForPageQuery(entry, true);
   if (!handle.IsOpen()) return;
   SetText(ids.capacityValue, " " + QueryCapacity(handle, entry));
   handle.Close();

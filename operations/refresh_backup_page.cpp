@@ -6,6 +6,7 @@
 #include "device/raw_flash_kinds.h"
 #include "operations/backup_names.h"
 #include "operations/bkup_page.h"
+#include "operations/card_opening.h"
 #include "platform/ui/windows/window_api.h"
 
 namespace tarnlok {
@@ -14,7 +15,7 @@ void RefreshBackupPage() {
   if (CurrentDevice == nullptr || ActivePageHwnd == nullptr) return;
   DeviceEntry& entry = *CurrentDevice;
   MessageText.clear();
-  DriveHandle handle = OpenForQuery(entry, false);
+  DriveHandle handle = OpenForPageQuery(entry, false);
   if (handle.IsOpen()) QueryCapacity(handle, entry);
   handle.Close();
   const std::string name = DefaultImageName(ProgramFolder, entry.deviceKind);

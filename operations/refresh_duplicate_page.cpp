@@ -4,10 +4,10 @@
 #include "controls/page_codes.h"
 #include "controls/shell_state.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/dup_page.h"
 #include "operations/operation_refresh.h"
 #include "operations/operation_state.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

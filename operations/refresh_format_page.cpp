@@ -6,9 +6,11 @@
 #include "controls/shell_state.h"
 #include "device/card_query.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
+#include "operations/card_opening.h"
 #include "operations/era_page.h"
 #include "platform/ui/windows/window_api.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {
@@ -43,7 +45,7 @@ void RefreshFormatPage() {
     ui::SetDlgItemTextA(ActivePageHwnd, text.control, LoadProgramString(text.stringId).c_str());
   }
   DeviceEntry& entry = *CurrentDevice;
-  DriveHandle handle = OpenForQuery(entry, true);
+  DriveHandle handle = OpenForPageQuery(entry, true);
   const win::DWORD value = handle.IsOpen() ? QueryCard(handle, entry).value : 0;
   handle.Close();
   const bool ataReader = entry.busKind == kBusIde || entry.busKind == kBusPcmcia;

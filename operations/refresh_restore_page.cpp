@@ -3,10 +3,10 @@
 #include "controls/control_ids.h"
 #include "controls/shell_state.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/operation_refresh.h"
 #include "operations/operation_state.h"
 #include "operations/rest_page.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

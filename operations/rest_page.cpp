@@ -5,12 +5,12 @@
 #include "controls/dialog_texts.h"
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/page_look.h"
 #include "operations/refresh_restore_page.h"
 #include "platform/ui/dialogs/prompter.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -7,9 +7,9 @@
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/size_texts.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
 #include "operations/base_page.h"
+#include "operations/card_opening.h"
 #include "operations/operation_state.h"
 #include "operations/page_look.h"
 #include "operations/used_space_volume.h"
@@ -18,6 +18,8 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/handle_table.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -92,7 +94,7 @@ void RestoreRun::Run() {
   if (!imagePath) return;
   if (Show(kStringRestoreWarning, ui::MB_OKCANCEL | ui::MB_ICONEXCLAMATION) != ui::IDOK) return;
   if (!ProgramFolder.empty()) win::SetCurrentDirectoryA(ProgramFolder.c_str());
-  if (!card_.Open(*entry_)) return;
+  if (!OpenRunCard(card_, *entry_)) return;
   ShowControls(page_, {controls::kCancelButton}, true);
   if (page_.ownerSheet != nullptr) page_.ownerSheet->EnableCloseButton(win::FALSE);
   if (!IdentifyCardAndImage(*imagePath)) return;
@@ -149,7 +151,7 @@ RestoreRun::CardCheck RestoreRun::CheckCardOnce(const std::string& imagePath) {
   }
   if (geometry_.bytesPerSector == 0) geometry_.bytesPerSector = kDefaultSectorSize;
   if (writeProtected) PromptText = LoadProgramString(kStringWriteProtected);
-  if (!card_.SwitchToPhysicalDrive()) return CardCheck::kEnd;
+  if (!SwitchRunCardToPhysicalDrive(card_)) return CardCheck::kEnd;
   if (writeProtected) return AskRetry();
   OperationBusy = 1;
   if (const CardCheck opened = OpenAndReadHeader(imagePath); opened != CardCheck::kReady) return opened;

@@ -8,8 +8,6 @@
 #include "controls/dialog_texts.h"
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "operations/base_page.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/message_box.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/win_app.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -7,11 +7,12 @@
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/messages.h"
 #include "shell/main_app.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <string>
 

@@ -3,8 +3,6 @@
 #include "controls/control_ids.h"
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "platform/ui/windows/help_window.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
@@ -15,6 +13,8 @@
 #include "platform/win/system/shell_services.h"
 #include "shell/main_dlg.h"
 #include "shell/shell_test_support.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -9,13 +9,13 @@
 #include "controls/resource_ids.h"
 #include "controls/shell_state.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/resources/resources.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/system/shell_services.h"
 #include "shell/main_app.h"
 #include "shell/refresh_info_page.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -6,9 +6,7 @@
 #include "controls/resource_ids.h"
 #include "controls/shell_state.h"
 #include "device/device_list.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/refresh_backup_page.h"
 #include "operations/refresh_duplicate_page.h"
 #include "operations/refresh_format_page.h"
@@ -25,6 +23,8 @@
 #include "shell/device_rows.h"
 #include "shell/main_app.h"
 #include "shell/refresh_info_page.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,6 @@
 #include "controls/control_ids.h"
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/gdi/gdi.h"
@@ -16,6 +14,8 @@
 #include "recovery/page/recv_page.h"
 #include "shell/main_dlg.h"
 #include "shell/shell_test_support.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include "tests/support/test_data_folder.h"
 

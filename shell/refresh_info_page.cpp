@@ -4,16 +4,17 @@
 #include "controls/shell_state.h"
 #include "device/card_query.h"
 #include "device/card_type.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
 #include "device/media_capacity.h"
-#include "device/string_ids.h"
+#include "operations/card_opening.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/volumes.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -73,7 +74,7 @@ void RefreshInfoPage() {
   if (CurrentDevice == nullptr || ActivePageHwnd == nullptr) return;
   DeviceEntry& entry = *CurrentDevice;
   SetText(kDrive, std::string(" ") + entry.driveLetter + ":\\");
-  DriveHandle handle = OpenForQuery(entry, true);
+  DriveHandle handle = OpenForPageQuery(entry, true);
   const bool cardTypeRoad = CardTypeRoad(entry);
   if (handle.IsOpen()) SetText(kCapacity, " " + QueryCapacity(handle, entry));
   SetText(kFirmware, cardTypeRoad ? std::string() : " " + std::string(entry.revision, FixedLength(entry.revision, 4)));

@@ -1,11 +1,11 @@
 #include "shell/single_instance.h"
 
 #include "controls/shell_state.h"
-#include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "platform/win/files/file_mapping.h"
 #include "platform/win/system/handle_table.h"
 #include "platform/win/system/last_error.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

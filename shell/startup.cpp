@@ -9,7 +9,6 @@
 #include "device/enum_devices_9x.h"
 #include "device/enum_devices_nt.h"
 #include "device/os_kind.h"
-#include "device/string_ids.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/win/devices/device_io.h"
@@ -24,6 +23,7 @@
 #include "shell/single_instance.h"
 #include "shell/splash_dlg.h"
 #include "shell/startup_notes_dlg.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,13 +6,14 @@
 #include "controls/page_background.h"
 #include "controls/resource_ids.h"
 #include "controls/settings_key.h"
-#include "device/string_ids.h"
 #include "platform/ui/gdi/gdi.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/registry/registry.h"
 #include "platform/win/system/last_error.h"
 #include "shell/main_app.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

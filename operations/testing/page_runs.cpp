@@ -54,9 +54,11 @@ int ActingPrompter::AskMessageBox(const ui::MessageBoxRequest& request) {
   return inner_.AskMessageBox(request);
 }
 
-void PageRunTest::OnPage(int toolButton, int pageTemplate, int row, std::function<void(ui::HWND page)> action) {
-  OnToolsPage([this, toolButton, row](ui::HWND main, ui::HWND tools) {
+void PageRunTest::OnPage(int toolButton, int pageTemplate, int row, std::function<void(ui::HWND page)> action,
+                         std::function<void()> beforeOpening) {
+  OnToolsPage([this, toolButton, row, beforeOpening](ui::HWND main, ui::HWND tools) {
     driver.Select(main, kDeviceListControl, row);
+    if (beforeOpening) beforeOpening();
     driver.Click(tools, toolButton);
   });
   driver.OnDialog(pageTemplate, [this, action](ui::HWND sheet) {

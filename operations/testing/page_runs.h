@@ -45,8 +45,9 @@ class ActingPrompter : public ui::Prompter {
 class PageRunTest : public OperationProgramTest {
  protected:
   // Opens the page of the Tools button for the row and runs the action on the page window, then
-  // closes the sheet and the program.
-  void OnPage(int toolButton, int pageTemplate, int row, std::function<void(ui::HWND page)> action);
+  // closes the sheet and the program. beforeOpening runs on the Tools page, before the click.
+  void OnPage(int toolButton, int pageTemplate, int row, std::function<void(ui::HWND page)> action,
+              std::function<void()> beforeOpening = {});
 };
 
 }  // namespace tarnlok::test_support

@@ -2,9 +2,9 @@
 
 #include "controls/progress_dlg.h"
 #include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "operations/operation_handlers.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "strings/string_ids.h"
 
 namespace recovery {
 namespace {

@@ -2,8 +2,9 @@
 
 #include "controls/dialog_texts.h"
 #include "device/device_messages.h"
-#include "device/string_ids.h"
 #include "platform/ui/dialogs/message_box.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include "device/drive_handle.h"
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
-#include "device/string_ids.h"
 #include "device/volume_lock.h"
+#include "operations/card_opening.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
 #include "platform/ui/controls/list_view.h"
@@ -29,6 +29,8 @@
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
 #include "recovery/visible_copy.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <array>
 #include <cstdio>
@@ -200,7 +202,7 @@ bool RecoveryRun::OpenAndIdentify() {
     ShowDeviceMessage(path + " - " + LoadProgramString(kStringVolumeBusy), ui::MB_ICONERROR);
     return false;
   }
-  if (!card_.Open(*entry_)) return false;
+  if (!OpenRunCard(card_, *entry_)) return false;
   CardOnIdeBus = entry_->busKind == kBusIde ? 1 : 0;
   CardOnPcmciaBus = entry_->busKind == kBusPcmcia ? 1 : 0;
   CardGeometry geometry;

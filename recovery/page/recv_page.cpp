@@ -8,9 +8,7 @@
 #include "controls/page_codes.h"
 #include "controls/resource_ids.h"
 #include "controls/shell_state.h"
-#include "device/device_messages.h"
 #include "device/device_state.h"
-#include "device/string_ids.h"
 #include "operations/operation_handlers.h"
 #include "operations/page_look.h"
 #include "platform/ui/gdi/gdi.h"
@@ -21,6 +19,8 @@
 #include "recovery/page/recv_settings_dlg.h"
 #include "recovery/page/thumbnail_bitmap.h"
 #include "recovery/throughput.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 namespace tarnlok {
 namespace {

@@ -8,7 +8,6 @@
 #include "controls/resource_ids.h"
 #include "device/device_messages.h"
 #include "device/drive_space.h"
-#include "device/string_ids.h"
 #include "operations/page_look.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/dialogs/prompter.h"
@@ -23,6 +22,8 @@
 #include "recovery/page/recovery_run.h"
 #include "recovery/page/recovery_settings.h"
 #include "recovery/safe_names.h"
+#include "strings/program_strings.h"
+#include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The numbers of the program's string table (resources/strings.txt) that the code names; kept
-// here, beside the loading of program strings, so that every layer of the program shares them.
+// here, beside their loading (program_strings.h), at the bottom of the program's libraries.
 #pragma once
 
 #include "platform/win/system/types.h"
