@@ -62,6 +62,20 @@ TEST(BootSector, ClustersAreCountedFromTheDataAreaWhateverTheGeometry) {
   EXPECT_EQ(ReadBootSector(Bytes(512, 0), 0).fileSystem, FileSystem::None);
 }
 
+TEST(BootSector, LargerLogicalSectorsAreCountedInTheCardsSectors) {
+  // 2048-byte logical sectors: 1 reserved, 2 FATs of 8, 512 root entries (8 sectors), clusters of
+  // 2, 16000 sectors; each of them four of the card's.
+  const BootFacts facts = ReadBootSector(BootSector("FAT16   ", 2048, 2, 1, 2, 512, 16000, 8, 0, 0), 0, 512);
+  EXPECT_EQ(facts.bytesPerSector, 512u);
+  EXPECT_EQ(facts.sectorsPerCluster, 8u);
+  EXPECT_EQ(facts.firstDataSector, 4u * (1u + 16u + 8u));
+  EXPECT_EQ(facts.ClusterSector(3), 4u * 25u + 8u);
+  EXPECT_EQ(facts.ClusterBytes(), 4096u);
+  EXPECT_EQ(facts.clusterCount, (16000u - 25u) / 2u);
+  // Read in sectors of the volume's own size, nothing changes.
+  EXPECT_EQ(ReadBootSector(BootSector("FAT16   ", 2048, 2, 1, 2, 512, 16000, 8, 0, 0), 0, 2048).firstDataSector, 25u);
+}
+
 TEST(BootSector, NoCountGoesPastTheCard) {
   // A 4 MB card whose boot sector claims 0xFFFFFFFF sectors, or 65535 in its 16-bit count.
   const BootFacts huge = ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 0, 16, 0, 0xFFFFFFFF), 8192);
@@ -86,8 +100,9 @@ TEST(BootSector, Fat12EntriesAreUnpackedAsTheFatLaysThemOut) {
 TEST(BootSector, FieldsAndEntriesAreReadAsTheRecoveryReadsThem) {
   // Both counts given: the 32-bit one stands.
   EXPECT_EQ(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 3000, 16, 0, 5000), 0).totalSectors, 5000u);
-  // Sectors of 2048 bytes hold 64 root entries each; a size no multiple of 512 counts as 512.
-  const BootFacts large = ReadBootSector(BootSector("FAT16   ", 2048, 1, 1, 2, 512, 8000, 8, 0, 0), 0);
+  // Sectors of 2048 bytes (on a card read in them) hold 64 root entries each; a size no
+  // multiple of 512 counts as 512.
+  const BootFacts large = ReadBootSector(BootSector("FAT16   ", 2048, 1, 1, 2, 512, 8000, 8, 0, 0), 0, 2048);
   EXPECT_EQ(large.bytesPerSector, 2048u);
   EXPECT_EQ(large.firstDataSector, 1u + 16u + 8u);
   EXPECT_EQ(ReadBootSector(BootSector("FAT16   ", 1000, 1, 1, 2, 512, 8000, 8, 0, 0), 0).bytesPerSector, 512u);

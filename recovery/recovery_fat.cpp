@@ -39,7 +39,7 @@ std::uint64_t BootFacts::ClusterSector(std::uint32_t cluster) const {
   return firstDataSector + std::uint64_t{cluster - 2} * sectorsPerCluster;
 }
 
-BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t volumeSectors) {
+BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t volumeSectors, std::uint32_t unitBytes) {
   BootFacts facts;
   if (sector.size() < 512) return facts;
   facts.fileSystem = FindFileSystemText(sector);
@@ -47,23 +47,29 @@ BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t vol
   if (facts.fileSystem == FileSystem::None || facts.fileSystem == FileSystem::Ntfs) return facts;
   const tarnlok::BootParameters parameters = *tarnlok::ReadBootParameters(sector);
   const std::uint32_t bps = parameters.bytesPerSector;
-  facts.bytesPerSector = bps >= 512 && bps % 512 == 0 ? bps : 512;
-  facts.sectorsPerCluster = parameters.sectorsPerCluster;
-  facts.reservedSectors = parameters.reservedSectors;
+  const std::uint32_t logicalBytes = bps >= 512 && bps % 512 == 0 ? bps : 512;
+  // Every count is taken in the card's own sectors, several of which make one logical sector of
+  // a volume formatted with larger ones (1024 or 2048 bytes).
+  const std::uint32_t scale = logicalBytes > unitBytes && logicalBytes % unitBytes == 0 ? logicalBytes / unitBytes : 1;
+  facts.bytesPerSector = logicalBytes / scale;
+  facts.sectorsPerCluster = parameters.sectorsPerCluster * scale;
+  facts.reservedSectors = parameters.reservedSectors * scale;
   facts.numberOfFats = parameters.fatCount;
   facts.rootEntries = parameters.rootEntries;
   const bool fat32 = facts.fileSystem == FileSystem::Fat32;
-  facts.sectorsPerFat = parameters.FatSectors(fat32 ? 32 : 16);
+  facts.sectorsPerFat = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{parameters.FatSectors(fat32 ? 32 : 16)} * scale, UINT32_MAX));
   facts.rootCluster = fat32 ? parameters.rootCluster : 0;
-  facts.totalSectors = parameters.totalSectors32 != 0 ? parameters.totalSectors32 : parameters.totalSectors16;
+  const std::uint64_t total =
+      std::uint64_t{parameters.totalSectors32 != 0 ? parameters.totalSectors32 : parameters.totalSectors16} * scale;
   // The boot sector's word is no larger than the card: every count taken from it (clusters, the
   // FAT copy, the walk's end) stays inside what the card holds.
-  if (facts.totalSectors == 0 || (volumeSectors != 0 && facts.totalSectors > volumeSectors))
-    facts.totalSectors = volumeSectors;
+  facts.totalSectors = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
+  if (total == 0 || (volumeSectors != 0 && total > volumeSectors)) facts.totalSectors = volumeSectors;
   if (fat32) facts.rootEntries = 0;
   const std::uint64_t firstData = std::uint64_t{facts.reservedSectors} +
                                   std::uint64_t{facts.numberOfFats} * facts.sectorsPerFat +
-                                  facts.RootDirectorySectors();
+                                  std::uint64_t{tarnlok::RootDirectorySectors(facts.rootEntries, logicalBytes)} * scale;
   // Clusters are counted from where the data area begins, never from a base that includes the
   // sectors before the volume, and a geometry that leaves no data area counts none.
   if (facts.sectorsPerCluster == 0 || firstData >= facts.totalSectors) {

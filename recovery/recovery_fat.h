@@ -13,7 +13,7 @@ enum class FileSystem { None = 0, Fat12 = 1, Fat16 = 2, Fat32 = 3, Ntfs = 4 };
 struct BootFacts {
   FileSystem fileSystem = FileSystem::None;
   bool bootSignature = false;  // bytes 510-511 are 55 AA
-  std::uint32_t bytesPerSector = 512;
+  std::uint32_t bytesPerSector = 512;  // of the sectors every count below is in
   std::uint32_t sectorsPerCluster = 0;
   std::uint32_t reservedSectors = 0;
   std::uint32_t numberOfFats = 0;
@@ -36,8 +36,10 @@ struct BootFacts {
 
 // Reads the boot sector: the file-system text searched from bytes 0 to 99, the parameter block
 // and the data area's geometry. volumeSectors is the volume's size when the boot sector gives
-// none. A parameter block that cannot describe a volume leaves IsFat() false.
-BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t volumeSectors);
+// none. A parameter block that cannot describe a volume leaves IsFat() false. The counts are in
+// sectors of unitBytes, those the card is read in, whatever the volume's logical sector.
+BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t volumeSectors,
+                         std::uint32_t unitBytes = 512);
 
 // The FAT copy: one entry per cluster (FAT12 entries unpacked as the FAT lays them out).
 class FatTable {

@@ -13,6 +13,7 @@ import program
 SECTOR = 512
 PATTERN = b"\xa5\x5a" * 256  # what a restore's target held before: never a card's own bytes
 # SmartMedia device code: pages per block.
+DELETED_PHOTO = 1  # the photograph a plain card's person deleted, by its place among the photographs
 SM_PAGES = {0x6B: 16, 0xE3: 16, 0xE5: 16, 0xE6: 16, 0x73: 32, 0x75: 32, 0x76: 32, 0x79: 32}
 
 
@@ -31,7 +32,7 @@ def fill_volume(volume, photos, cluster):
     rng = random.Random(7)
     mtools("mmd", "-i", volume, "::DCIM", "::DCIM/100TEST")
     for number, photo in enumerate(photos):
-        mtools("mcopy", "-i", volume, photo, f"::DCIM/100TEST/IMG_{number + 1:04d}.JPG")
+        mtools("mcopy", "-i", volume, photo, f"::DCIM/100TEST/{photo_name(number)}")
     spare = os.path.join(os.path.dirname(volume), "spare.bin")
     for name, size in (("EVEN.BIN", cluster * 3), ("GAP.BIN", cluster * 2), ("TAIL.BIN", cluster + 1)):
         with open(spare, "wb") as out:
@@ -41,7 +42,7 @@ def fill_volume(volume, photos, cluster):
     with open(spare, "wb") as out:
         out.write(rng.randbytes(cluster * 5 + 100))
     mtools("mcopy", "-i", volume, spare, "::Fragmented note.txt")
-    mtools("mdel", "-i", volume, "::DCIM/100TEST/IMG_0002.JPG")
+    mtools("mdel", "-i", volume, f"::DCIM/100TEST/{photo_name(DELETED_PHOTO)}")
     os.remove(spare)
 
 
@@ -159,3 +160,21 @@ def pattern_card(path, sectors):
     with open(path, "wb") as out:
         for _ in range(sectors):
             out.write(PATTERN)
+
+
+def photo_name(number):
+    return f"IMG_{number + 1:04d}.JPG"
+
+
+def photographs(work):
+    """The photographs the plain cards were filled with, by their names there."""
+    folder = os.path.join(work, "photos")
+    return {photo_name(n): open(os.path.join(folder, name), "rb").read()
+            for n, name in enumerate(sorted(os.listdir(folder)))}
+
+
+def wipe_volume(path, offset):
+    """The volume's boot sector gone: a card whose file system no longer tells where its files lie."""
+    with open(path, "r+b") as out:
+        out.seek(offset)
+        out.write(bytes(SECTOR))

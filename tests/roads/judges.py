@@ -299,3 +299,57 @@ def first_difference(compared):
         if why:
             return why
     return None
+
+
+def photographs_whole(view, photographs, unreadable=()):
+    """The photographs (name: bytes) that lie whole on a card's view, each in one run from the
+    start of a sector and clear of the byte ranges that cannot be read: what a carver finds."""
+    found = {}
+    for name, data in photographs.items():
+        at = view.find(data)
+        while at >= 0 and at % SECTOR:
+            at = view.find(data, at + 1)
+        if at >= 0 and not any(first < at + len(data) and at < end for first, end in unreadable):
+            found[name] = data
+    return found
+
+
+def card_files(data):
+    """Every file of the FAT volume on a card's view, by its path, as mtools reads it."""
+    offset = volume_offset(data)
+    if offset is None:
+        return {}
+    with tempfile.TemporaryDirectory() as work:
+        path, tree = os.path.join(work, "card.img"), os.path.join(work, "tree")
+        with open(path, "wb") as out:
+            out.write(data)
+        os.mkdir(tree)
+        subprocess.run(["mcopy", "-s", "-n", "-i", f"{path}@@{offset}", "::*", tree], capture_output=True,
+                       env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        return folder_files(tree)
+
+
+def folder_files(folder):
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            files[os.path.relpath(os.path.join(root, name), folder)] = read(os.path.join(root, name))
+    return files
+
+
+def not_brought_back(wanted, files):
+    """The names of the wanted photographs that no file holds byte for byte."""
+    held = set(files.values())
+    return sorted(name for name, data in wanted.items() if data not in held)
+
+
+def wrong_under_name(photographs, files, cut=False):
+    """Files brought back under a photograph's name (a deleted entry's first letter may be
+    another) whose bytes are not that photograph's (with `cut`, nor its start)."""
+    by_name = {name[1:].upper(): data for name, data in photographs.items()}
+    return sorted(path for path, data in files.items()
+                  if not right_bytes(by_name.get(os.path.basename(path)[1:].upper(), data), data, cut))
+
+
+def right_bytes(wanted, got, cut):
+    return got == wanted or (cut and wanted.startswith(got))

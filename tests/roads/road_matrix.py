@@ -30,6 +30,8 @@ SUCCESS = {"backup": "Successfully completed the backup", "restore": "Successful
            "duplicate": "Successfully duplicated", "format": "Format completed successfully"}
 # Boxes that ask before a run (or the person's own choice), which tell no failure.
 ASKING = ("Please close all", "WARNING: Restore will delete", "Are you certain", "already exists")
+RECOVERY_ASKING = ("Do you really want to cancel", "less than 5MB")
+NOTHING_FOUND = "Could not find any valid image/file"
 
 
 def digest(path):
@@ -61,6 +63,15 @@ class Case:
         shutil.copyfile(os.path.join(self.cards, card + ".img"), self.path("source.img"))
         images = {"source": self.path("source.img"), "image": self.path("out/card.FMB")}
         images["image_windows"] = program.windows_path(images["image"])
+        images["out_windows"] = program.windows_path(self.path("out"))
+        if self.values["event"] == "output-pulled":
+            images["output"] = self.path("output.img")
+            images["image_windows"] = scenario.OUTPUT + ":\\card.FMB"
+            images["out_windows"] = scenario.OUTPUT + ":\\OUT"
+        if self.operation == "recover-raw" and tables.plain(card):
+            offset = judges.volume_offset(judges.read(self.path("source.img")))
+            if offset is not None:
+                cards.wipe_volume(self.path("source.img"), offset)
         if self.values["reader"] in tables.TWINS:
             shutil.copyfile(self.path("source.img"), self.path("bystander.img"))
             images["bystander"] = self.path("bystander.img")
@@ -123,14 +134,91 @@ def judged(case, values):
         if why:
             return "fail", f"the backup the restore reads is wrong: {why}"
     kept = {name: digest(path) for name, path in images.items() if name in ("source", "bystander", "target", "image")}
+    before = set(os.listdir(case.folder))
     result = program.run_machine(case.folder, "run", machine, scenario.script(values, images))
+    outside = set(os.listdir(case.folder)) - before - {"run", "output.img"}
+    if outside:
+        return "fail", f"written outside the output folder: {sorted(outside)}"
     why = run_fault(result)
     if why:
         return "fail", why
     if case.family == "restore" and any("Invalid Backup" in m for m in result.messages()):
         return "fail", "the restore refuses an image its backup called complete"
     changed = {name for name, d in kept.items() if digest(images[name]) != d}
+    if values["event"] == "output-pulled":
+        images["image"] = output_image(images)
+    if case.family == "recover":
+        return recovery_verdict(case, values, images, machine, result, changed)
     return verdict_of(case, values, images, result, changed)
+
+
+def output_image(images):
+    """The backup image as the output drive that went away holds it, copied out to the host."""
+    for name, data in judges.card_files(judges.read(images["output"])).items():
+        if name.lower() == "card.fmb":
+            with open(images["image"], "wb") as out:
+                out.write(data)
+    return images["image"]
+
+
+def recovery_verdict(case, values, images, machine, result, changed):
+    """Every photograph the truth holds comes back byte for byte, or the run tells why; never
+    "nothing to recover" over photographs the card holds; the card is not written."""
+    if changed & {"source", "bystander"}:
+        return "fail", f"the {', '.join(sorted(changed & {'source', 'bystander'}))} card was written"
+    known, wanted = recoverable(case, values, machine)
+    if values["event"] == "output-pulled":
+        files = judges.card_files(judges.read(images["output"]))
+        stray = [name for name in files if not name.upper().startswith("OUT" + os.sep)]
+        if stray:
+            return "fail", f"written outside the output folder on the output drive: {stray[:3]}"
+    else:
+        files = judges.folder_files(case.path("out"))
+    missing = judges.not_brought_back(wanted, files)
+    messages = result.messages()
+    told = [m for m in messages if not any(a in m for a in RECOVERY_ASKING + (NOTHING_FOUND,))]
+    # A file being written when the output disk filled up stays as far as it got; what a drive
+    # that went away holds is its own.
+    wrong = [] if values["event"] == "output-pulled" else judges.wrong_under_name(known, files, cut=bool(told))
+    if wrong:
+        return "fail", f"a photograph's name holds other bytes: {wrong[:3]}"
+    if wanted and any(NOTHING_FOUND in m for m in messages):
+        return "fail", f"nothing to recover said over photographs the card holds: {sorted(wanted)}"
+    if values["event"] == "output-pulled" and missing and not any(images["out_windows"] in m for m in told):
+        return "fail", f"the output drive went away, no word names its folder: {last_words(result)}"
+    if missing and not told and values["event"] != "cancel/Yes":
+        return "fail", f"{missing} not brought back, without a word why"
+    return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} photographs back"
+                    + (f", told: {told[-1][:80]}" if told else ""))
+
+
+def recoverable(case, values, machine):
+    """The photographs the card holds by name, and the truth: those a carver finds whole on the
+    card as it was (deleted entries: the one the person deleted), clear of the sectors that
+    cannot be read."""
+    card = values["card"]
+    flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
+    pages = scenario.pages(card)
+    view = card_view(os.path.join(case.cards, card + ".img"), flash, pages)
+    known = cards.photographs(case.cards)
+    known.update((os.path.basename(name), data) for name, data in judges.card_files(view).items()
+                 if name.upper().endswith(".JPG") and data not in known.values())
+    truth = known
+    if values["operation"] == "recover-deleted":
+        truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO)]}
+    return known, judges.photographs_whole(view, truth, unreadable(case, machine, flash, pages))
+
+
+def unreadable(case, machine, flash, pages):
+    """The byte ranges of the card's view that its faults keep from being read."""
+    faults = [f for r in machine["readers"] if r["card"]["image"] == case.path("source.img")
+              for f in r["card"].get("faults", []) if f["op"] == "read" and f["times"] == "always"]
+    if not flash:
+        return [(f["sector"] * judges.SECTOR, (f["sector"] + 1) * judges.SECTOR) for f in faults]
+    logical = {number: block for number, block, _ in judges.flash_blocks(judges.read(case.path("source.img")), flash, pages)}
+    size = pages * judges.SECTOR
+    return [(logical[f["block"]] * size, (logical[f["block"]] + 1) * size) for f in faults
+            if logical.get(f["block"]) is not None]
 
 
 def clean(readers):

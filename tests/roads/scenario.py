@@ -9,6 +9,11 @@ from cards import SECTOR, description, pages_per_block
 from judges import first_data_block
 
 SOURCE, TARGET, OTHER = "E", "G", "F"
+# The drive of the output folder that goes away: a fresh card that leaves after so many writes,
+# as the output folder's first file is being written.
+OUTPUT, OUTPUT_SECTORS, OUTPUT_WRITES = "H", 65536, 8
+LOW_SPACE = 4 << 20  # below what the recovery's Options call enough
+OUTPUT_FREE = 30000  # room for a recovery's first photograph, not for all of them
 REPLIES = 40  # boxes a run may show after its start (Ignore asks again for each page)
 
 
@@ -68,6 +73,9 @@ def machine(case, images, rng):
         readers.append(reader(case["reader"], other, description(case["card"], images["bystander"])))
     if target:
         readers.append(reader(case["reader"], target_letter, target, product="Second Reader"))
+    if case["event"] == "output-pulled":
+        card = {"kind": "cf", "image": images["output"], "sectors": OUTPUT_SECTORS, "pulledAfterWrites": OUTPUT_WRITES}
+        readers.append({"bus": "usb", "letter": OUTPUT, "card": card})
     readers.sort(key=lambda r: r["letter"])
     return {"version": 1, "windows": case["family"], "readers": readers}
 
@@ -99,6 +107,8 @@ def script(case, images):
     source_letter, target_letter = letters(case)
     more = answers(case, REPLIES) + "wait 500\nclose\nquit\n"
     first = "reply Cancel|No\n" if event == "declined" else ""
+    if operation.startswith("recover"):
+        return recovery_script(case, source_letter, images["out_windows"]) + answers(case, REPLIES) + "wait 500\nquit\n"
     if operation.startswith("backup"):
         free = card_bytes(case["card"]) // 2 if event == "output-full" else None
         return backup_script(case, source_letter, images["image_windows"], free) + more
@@ -111,6 +121,26 @@ def script(case, images):
                 f"card swap {source_letter}: {target_letter}:\n" + more)
     choice = 1082 if operation == "format-quick" else 1083
     return f"press 1\ndevice {source_letter}:\ntab Tools\npress 1172\ncheck {choice}\nuncheck 1085\npress 1089\n{first}" + more
+
+
+def recovery_script(case, letter, folder):
+    """The Recovery page's steps: Options (the output folder; deleted files only, or all files
+    where a reader may show a raw flash card as plain sectors and the run walk its volume) and
+    Recover, with the case's question answered where the run asks it."""
+    event = case["event"]
+    answer = event.split("/")[1] if "/" in event else None
+    files = 1120 if case["operation"] == "recover-deleted" else 1121
+    steps = f"press 1\ndevice {letter}:\ntab Recovery\npress 1038\ntext 1115 {folder}\ntext 1119 REC\ncheck {files}\n"
+    if event.startswith("low-space"):
+        # No leaves the Options open: OK again once the disk has room.
+        steps += f"freespace {LOW_SPACE}\nreply {answer}\npress 1\n"
+        steps += "freespace off\npress 1\n" if answer == "No" else ""
+    else:
+        steps += "press 1\n"
+    if event == "output-full":
+        steps += f"freespace {OUTPUT_FREE}\n"
+    steps += "press 1036\n"
+    return steps + (f"press 1037\nreply {answer}\n" if event.startswith("cancel") else "")
 
 
 def card_bytes(card):

@@ -85,7 +85,7 @@ def plain(card):
 
 
 def reads(operation):
-    return operation.startswith(("backup", "duplicate"))
+    return operation.startswith(("backup", "duplicate", "recover"))
 
 
 def writes(operation):
@@ -119,7 +119,7 @@ def meets(case):
             return False
         if fault == "erase-fault" and not writes(operation):
             return False
-        if event == "output-full" and not operation.startswith("backup"):
+        if event == "output-full" and not operation.startswith(("backup", "recover")):
             return False
         if event == "write-fault/Retry" and operation.startswith("format"):
             return False
@@ -165,3 +165,35 @@ def value_matches(want, value):
 
 def listed_reason(table, case):
     return next((reason for pattern, reason in table if matches(pattern, case)), None)
+
+
+# Recovery: over the deleted entries of a card's file system, and over its raw sectors (a plain
+# card whose volume's boot sector the case wipes, a raw flash card read through its block map).
+# Its events: the output drive pulled during the run, and the answers of the questions a
+# recovery asks (the page's Cancel, the Options' low free space).
+OPERATIONS += ["recover-deleted", "recover-raw"]
+EVENTS += ["output-pulled", "cancel/Yes", "cancel/No", "low-space/Yes", "low-space/No"]
+RECOVERY_ONLY = ("cancel/", "low-space/")
+
+
+def recovery_meets(case):
+    card, operation, event = case.get("card"), case.get("operation"), case.get("event")
+    if card and operation == "recover-deleted" and not plain(card):
+        return False
+    # The page's Cancel is pressed as the run starts: on raw flash cards the block map's own
+    # dialog holds the run then, and a Memory Stick Pro is told absent before it starts.
+    if card and event and event.startswith("cancel/") and kind_of(card) in FLASH | {"mspro"}:
+        return False
+    if operation and event:
+        if event.startswith(RECOVERY_ONLY) and not operation.startswith("recover"):
+            return False
+        if event == "output-pulled" and not operation.startswith(("backup", "recover")):
+            return False
+    return True
+
+
+_meets_before_recovery = meets
+
+
+def meets(case):  # noqa: F811 (the recovery's rules on top of the other roads')
+    return _meets_before_recovery(case) and recovery_meets(case)

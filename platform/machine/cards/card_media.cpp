@@ -88,6 +88,7 @@ MediaResult CardMedia::Write(std::uint64_t firstSector, std::span<const std::uin
   const std::size_t good = fault ? (*fault - firstSector) * kSectorSize : data.size();
   if (const auto result = WriteSectors(firstSector, data.first(good)); result != MediaResult::Ok) return result;
   if (moved != nullptr) *moved = good;
+  if (description_.pulledAfterWrites && ++writes_ >= *description_.pulledAfterWrites) present_ = false;
   return fault ? MediaResult::WriteFault : MediaResult::Ok;
 }
 

@@ -68,6 +68,7 @@ class CardMedia {
   std::uint64_t sectors_ = 0;
   std::vector<std::uint32_t> faultsLeft_;  // per fault: times it still fires; 0 means always
   std::uint64_t commands_ = 0;
+  std::uint64_t writes_ = 0;
   bool present_ = true;
   bool imageReadOnly_ = false;
   int fd_ = -1;

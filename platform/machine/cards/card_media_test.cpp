@@ -114,6 +114,22 @@ TEST(CardMedia, CardLeavesAfterItsCommands) {
   EXPECT_EQ(media.Read(0, one), MediaResult::NoMedium);
 }
 
+// An output drive that goes away: the writes count whether commands or file services made them.
+TEST(CardMedia, CardLeavesAfterItsWrites) {
+  auto description = MakeCard(4);
+  description.pulledAfterWrites = 2;
+  CardMedia media(description);
+  std::vector<std::uint8_t> one(kSectorSize, 0x5A);
+  for (int command = 0; command < 5; ++command) media.CountCommand();
+  EXPECT_EQ(media.Read(0, one), MediaResult::Ok);
+  EXPECT_EQ(media.Write(1, one), MediaResult::Ok);
+  EXPECT_TRUE(media.Present());
+  EXPECT_EQ(media.Write(2, one), MediaResult::Ok);
+  EXPECT_FALSE(media.Present());
+  EXPECT_EQ(media.Write(3, one), MediaResult::NoMedium);
+  EXPECT_EQ(media.Read(2, one), MediaResult::NoMedium);
+}
+
 TEST(CardMedia, ImageMustHoldTheDescribedSectors) {
   auto description = MakeCard(8);
   description.sectors = 9;

@@ -227,7 +227,8 @@ CardDescription ParseCard(const Json& object, const std::string& path, Bus bus, 
                           const std::filesystem::path& folder) {
   const Reader reader(object, path);
   reader.AllowOnly({"kind", "image", "sectors", "writeProtected", "deviceCode", "blocks", "pagesPerBlock",
-                    "factoryBadBlocks", "failingBlocks", "faults", "pulledAfterCommands", "geometryHidden"});
+                    "factoryBadBlocks", "failingBlocks", "faults", "pulledAfterCommands", "pulledAfterWrites",
+                    "geometryHidden"});
   CardDescription card;
   card.kind = reader.Choice("kind", kCardKindNames,
                             bus == Bus::Floppy || bus == Bus::Ls120 ? CardKind::Floppy : CardKind::None);
@@ -270,6 +271,9 @@ CardDescription ParseCard(const Json& object, const std::string& path, Bus bus, 
   }
   if (reader.Has("pulledAfterCommands")) {
     card.pulledAfterCommands = static_cast<std::uint32_t>(reader.Number("pulledAfterCommands", 0, 0, UINT32_MAX));
+  }
+  if (reader.Has("pulledAfterWrites")) {
+    card.pulledAfterWrites = static_cast<std::uint32_t>(reader.Number("pulledAfterWrites", 0, 0, UINT32_MAX));
   }
   if (card.kind != CardKind::None) {
     const std::string fallback = std::string("cards/") + static_cast<char>(letter - 'A' + 'a') + ".img";

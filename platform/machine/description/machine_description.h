@@ -49,6 +49,8 @@ struct CardDescription {
   std::vector<std::uint32_t> failingBlocks;  // fail to erase or program
   std::vector<Fault> faults;
   std::optional<std::uint32_t> pulledAfterCommands;  // the card leaves the reader after N commands
+  // The card leaves after N writes by any road, file services too: an output drive that goes away.
+  std::optional<std::uint32_t> pulledAfterWrites;
   bool geometryHidden = false;  // Memory Stick: the reader's geometry command tells 0xFFFF blocks of 0 pages
 };
 

@@ -87,7 +87,7 @@ TEST(MachineDescription, DefaultsFollowBusAndMaker) {
 TEST(MachineDescription, FaultsAndPulledCards) {
   const auto machine = Parse(R"({"version":1,"readers":[{"card":{"kind":"cf","image":"/abs/cf.img",
       "faults":[{"op":"read","sector":5000},{"op":"write","sector":7,"times":3},{"op":"erase","block":2,"times":"always"}],
-      "pulledAfterCommands":40,"writeProtected":true}}]})");
+      "pulledAfterCommands":40,"pulledAfterWrites":6,"writeProtected":true}}]})");
   const auto& card = machine.readers[0].card;
   EXPECT_EQ(card.image, "/abs/cf.img");
   EXPECT_TRUE(card.writeProtected);
@@ -99,6 +99,7 @@ TEST(MachineDescription, FaultsAndPulledCards) {
   EXPECT_EQ(card.faults[2].block, 2U);
   EXPECT_EQ(card.faults[2].times, 0U);
   EXPECT_EQ(card.pulledAfterCommands, 40U);
+  EXPECT_EQ(card.pulledAfterWrites, 6U);
   const std::string flash = R"({"version":1,"readers":[{"maker":true,"card":{"kind":"ms","faults":[{"op":"readSpare",)";
   EXPECT_EQ(Parse(flash + R"("block":9}]}}]})").readers[0].card.faults[0].operation, FaultOperation::ReadSpare);
   EXPECT_NE(Refusal(flash + R"("sector":9}]}}]})").find("faults[0].op: readSpare needs a block"), std::string::npos);

@@ -144,6 +144,7 @@ void MakeFreshFlashImage(const CardDescription& card, std::uint32_t serial) {
   factory.writeProtected = false;
   factory.faults.clear();
   factory.pulledAfterCommands.reset();
+  factory.pulledAfterWrites.reset();
   try {
     CardMedia media(factory);
     if (auto* smartMedia = dynamic_cast<SmartMediaCard*>(media.Flash())) WriteSmartMediaStructures(card, *smartMedia);
