@@ -1,6 +1,6 @@
 #!/bin/sh
-# A whole recovery run of a 512 MiB CompactFlash card of mixed files, photographs of a few MB
-# among them, through the program (the Recovery page's Recover, headless under TARNLOK_SCRIPT)
+# A whole recovery run of a 512 MiB CompactFlash card mostly of camera photographs of a few MB,
+# other kinds of files among them, through the program (the Recovery page's Recover, headless under TARNLOK_SCRIPT)
 # against the engine's own raw scan of the same image (recovery_scan_bench, which builds the
 # image) and against PhotoRec (Debian package testdisk, installed here when missing) carving
 # every kind it knows from the same image. The run is timed from its error log's creation, its
@@ -85,7 +85,7 @@ echo "with thumbnails:      ${shown_ms} ms, ${shown_found} files"
 echo "PhotoRec:             ${photorec_ms} ms, ${photorec_found} files"
 awk -v run="$program_ms" -v scan="$scan_ms" -v shown="$shown_ms" -v photorec="$photorec_ms" 'BEGIN {
   printf "run / raw scan:       %.2f (target at most 1.3)\n", run / scan
-  printf "thumbnails / PhotoRec: %.2f (target at most 1)\n", shown / photorec
-  met = run / scan <= 1.3 && shown / photorec <= 1
+  printf "thumbnails / PhotoRec: %.2f (target at most 0.8)\n", shown / photorec
+  met = run / scan <= 1.3 && shown / photorec <= 0.8
   print met ? "targets met" : "targets MISSED"
   exit !met }'

@@ -1,8 +1,9 @@
 // The raw scan of a 512 MiB card image of mixed files and random bytes, from the card reads
-// through the header tests and writers to the output files. Among the files are camera-sized
-// photographs (8 megapixels, a few MB each, JFIF by cjpeg and Exif by exiftool) as a card out of
-// a camera holds. The image is built once in the temporary folder and then read from the page
-// cache. Counters: bytes per second and how many of the laid files came back byte-exact.
+// through the header tests and writers to the output files. Most of the card is camera
+// photographs (12 megapixels, 2 to 5 MB each, JFIF by cjpeg and Exif with an embedded thumbnail
+// by exiftool) as a card out of a camera holds, among them the other kinds of files. The image is
+// built once in the temporary folder and then read from the page cache. Counters: bytes per
+// second and how many of the laid files came back byte-exact.
 #include "recovery/recovery_engine.h"
 #include "recovery/testing/sample_files.h"
 
@@ -20,28 +21,38 @@ using recovery::test_support::Bytes;
 using recovery::test_support::SampleFile;
 
 constexpr std::size_t kImageBytes = std::size_t{512} << 20;
-constexpr int kPhotographBases = 3;
-constexpr int kPhotographsPerBase = 12;
+constexpr int kPhotographBases = 6;
+constexpr int kPhotographsPerBase = 18;
 
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-// Photographs of 3264x2448 pixels: a few fractal pictures (slow to draw), each shifted and
-// compressed at several qualities (quick) so that no two files are alike.
+// A camera's Exif photograph: the JFIF segment replaced by Exif with a 160 x 120 thumbnail.
+bool MakeExif(const std::string& photograph, const std::string& folder) {
+  const std::string thumbnail = folder + "/thumbnail.jpg";
+  return Run("convert " + photograph + " -resize 160x120! -quality 80 " + thumbnail) &&
+         Run("exiftool -q -overwrite_original -JFIF:all= -Make=Tarnlok -Model=Shot \"-ThumbnailImage<=" + thumbnail +
+             "\" " + photograph);
+}
+
+// Photographs of 4000x3000 pixels: a few smooth fractal scenes with a sensor's noise (quick to
+// draw at a quarter of the size and enlarged), each shifted and compressed at several qualities
+// so that no two files are alike.
 std::vector<SampleFile> Photographs(const std::filesystem::path& folder) {
   std::vector<SampleFile> photographs;
   for (int base = 0; base < kPhotographBases; ++base) {
     const std::string picture = (folder / ("photo" + std::to_string(base) + ".ppm")).string();
-    if (!Run("convert -seed " + std::to_string(base + 7) + " -size 3264x2448 plasma:fractal -depth 8 " + picture))
+    if (!Run("convert -seed " + std::to_string(base + 7) +
+             " -size 1000x750 plasma:fractal -blur 0x2 -resize 4000x3000! -attenuate 0.5 +noise Gaussian -depth 8 " +
+             picture))
       continue;
     for (int shot = 0; shot < kPhotographsPerBase; ++shot) {
       const std::string name = (folder / ("photo" + std::to_string(base) + "_" + std::to_string(shot))).string();
-      const std::string quality = std::to_string(93 + shot % 6);
+      const std::string quality = std::to_string(84 + shot % 9);
       const std::string roll = "-roll +" + std::to_string(shot * 211) + "+" + std::to_string(shot * 97);
       if (!Run("convert " + picture + " " + roll + " ppm:- | cjpeg -quality " + quality + " -outfile " + name + ".jpg"))
         continue;
       const bool exif = shot % 2 == 1;
-      if (exif && !Run("exiftool -q -overwrite_original -JFIF:all= -Make=Tarnlok -Model=Shot " + name + ".jpg"))
-        continue;
+      if (exif && !MakeExif(name + ".jpg", folder.string())) continue;
       recovery::test_support::Bytes bytes = recovery::test_support::ReadWholeFile(name + ".jpg");
       if (!bytes.empty())
         photographs.push_back({exif ? "JPG (photograph, Exif)" : "JPG (photograph, JFIF)", "JPG", std::move(bytes)});
@@ -65,7 +76,7 @@ const BenchImage& Image() {
     std::filesystem::create_directories(made.folder);
     made.path = (made.folder / "card.img").string();
     for (std::uint32_t seed = 1; seed <= 2; ++seed)
-      for (SampleFile& file : recovery::test_support::HandMadeSamples(seed, std::size_t{4} << 20))
+      for (SampleFile& file : recovery::test_support::HandMadeSamples(seed, std::size_t{1} << 20))
         made.files.push_back(std::move(file));
     for (SampleFile& file : recovery::test_support::ToolMadeSamples(made.folder.string(), 1, 12))
       made.files.push_back(std::move(file));

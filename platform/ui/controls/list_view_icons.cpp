@@ -71,6 +71,15 @@ RECT Union(const RECT& a, const RECT& b) {
               std::max(a.bottom, b.bottom)};
 }
 
+// Whether an item can show in the client area: its image and, under it, a label of at most
+// two lines within the cell's width. Items beyond the edges are not drawn: a long row of
+// thumbnails would cost every paint all of them.
+bool MayShow(const RECT& client, const RECT& icon, POINT cell, SIZE spacing, int labelHeight) {
+  const RECT reach = Union(icon, RECT{cell.x, icon.bottom, cell.x + spacing.cx, icon.bottom + kLabelGap + labelHeight});
+  return reach.left < client.right && reach.right > client.left && reach.top < client.bottom &&
+         reach.bottom > client.top;
+}
+
 POINT SlotPosition(HWND hwnd, const ListState& state, int slot, bool inColumns) {
   const SIZE spacing = IconSpacing(hwnd, state);
   RECT client;
@@ -160,9 +169,13 @@ void PaintIcons(HWND hwnd, const ListState& state, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   const bool focused = GetFocus() == hwnd;
   const bool showSelection = focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS) != 0;
+  const SIZE spacing = IconSpacing(hwnd, state);
+  const int labelHeight = kLabelLines * LineHeight(hwnd);
   for (int index = 0; index < static_cast<int>(state.items.size()); ++index) {
     const ListItem& item = state.items[static_cast<std::size_t>(index)];
-    const RECT icon = IconItemRect(hwnd, state, index, LVIR_ICON);
+    const POINT cell = ClientOf(state, item.position);
+    const RECT icon = IconPart(state, spacing, cell);
+    if (!MayShow(client, icon, cell, spacing, labelHeight)) continue;
     ImageList_Draw(state.images[LVSIL_NORMAL], item.image, dc, icon.left, icon.top, ILD_TRANSPARENT);
     RECT label = IconItemRect(hwnd, state, index, LVIR_LABEL);
     const bool selected = showSelection && (item.state & LVIS_SELECTED) != 0;

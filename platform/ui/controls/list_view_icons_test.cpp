@@ -150,6 +150,7 @@ TEST_F(IconView, EnsureVisibleScrollsAThumbnailBeyondTheRightEdgeIntoView) {
   ASSERT_TRUE(list.GetItemRect(7, &last, LVIR_ICON));
   EXPECT_GE(last.left, 0);
   EXPECT_LE(last.right, client.right) << "adding the last thumbnail scrolled it into view";
+  EXPECT_EQ(PixelAt(POINT{last.left + 40, last.top + 40}), kThumbnailColour) << "and it is painted there";
   POINT origin;
   ASSERT_TRUE(SendMessage(list.m_hWnd, LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&origin)));
   EXPECT_GT(origin.x, 0);
