@@ -13,6 +13,9 @@ HEADER = 51
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKERS = os.path.join(HERE, "..", "..", "operations", "scripts")
 SECTOR = 512
+sys.path.insert(0, CHECKERS)
+
+from flash_volume import Card  # noqa: E402
 
 
 def read(path):
@@ -173,43 +176,15 @@ def same_card(source, target):
     return f"sector {first // SECTOR} differs from the source"
 
 
-def flash_blocks(data, kind, pages):
-    """Each physical block of a raw flash card image: its number, the logical block it holds
-    (None when it holds none, is bad or is a boot or information block) and its data."""
-    if kind == "ms":
-        size = 4 + pages * SECTOR
-        for number, at in enumerate(range(0, len(data), size)):
-            extra = data[at:at + 4]
-            logical, = struct.unpack(">H", extra[2:4])
-            used = extra[0] & 0x80 and extra[1] & 0x04 and logical != 0xFFFF
-            yield number, logical if used else None, data[at + 4:at + size]
-        return
-    record = SECTOR + 16
-    for number, at in enumerate(range(0, len(data), pages * record)):
-        spare = data[at + SECTOR:at + record]
-        address, = struct.unpack(">H", spare[6:8])
-        used = spare[5] == 0xFF and address not in (0, 0xFFFF) and address & 0x1000 and bin(address).count("1") % 2 == 0
-        pages_data = b"".join(data[at + p * record:at + p * record + SECTOR] for p in range(pages))
-        yield number, number // 1024 * 1000 + (address >> 1 & 0x3FF) if used else None, pages_data
-
-
-def first_data_block(path, kind, pages):
-    return next(number for number, logical, _ in flash_blocks(read(path), kind, pages) if logical is not None)
-
-
-def flash_view(path, kind, pages):
+def flash_view(path, kind, pages, page_bytes=SECTOR):
     """The logical sectors a reader shows of a raw flash card (docs/reader-protocol.md)."""
-    found = {}
-    for _, logical, data in flash_blocks(read(path), kind, pages):
-        if logical is not None:
-            found.setdefault(logical, data)
-    blank = b"\xff" * (pages * SECTOR)
-    view = b"".join(found.get(n, blank) for n in range(max(found) + 1)) if found else b""
-    # Logical sectors no block holds read as 0xFF, up to the end of the partition.
-    if view[510:512] == b"\x55\xaa":
-        start, count = struct.unpack_from("<II", view, 454)
-        view = view.ljust((start + count) * SECTOR, b"\xff")
-    return view
+    return Card(path, kind, pages, page_bytes).view()
+
+
+def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
+    """A raw flash card keeps the factory's bad blocks marked bad."""
+    unmarked = sorted(set(factory_bad) - set(Card(path, kind, pages, page_bytes).bad_blocks()))
+    return f"the factory-bad blocks {unmarked} are no longer marked bad" if unmarked else None
 
 
 def same_view(source, target, kind, pages):
@@ -250,7 +225,7 @@ def sound_volume(data, card_bytes):
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "volume.img")
         with open(path, "wb") as out:
-            out.write(data[offset:offset + total * unit])
+            out.write(memoryview(data)[offset:offset + total * unit])
         fsck = subprocess.run(["fsck.fat", "-n", path], capture_output=True, text=True)
         if fsck.returncode != 0 and not label_remarks_only(fsck.stdout + fsck.stderr):
             return "fsck.fat: " + " ".join((fsck.stdout + fsck.stderr).split()[-12:])

@@ -179,9 +179,9 @@ def verdict_of(case, values, images, result, changed):
     return ("fail", f"success said over a wrong result: {why}") if why else ("pass", "success, result right")
 
 
-def card_view(path, flash, pages):
+def card_view(path, flash, pages, page_bytes=judges.SECTOR):
     """A card's bytes as its reader shows them."""
-    return judges.flash_view(path, flash, pages) if flash else judges.read(path)
+    return judges.flash_view(path, flash, pages, page_bytes) if flash else judges.read(path)
 
 
 def right_result(case, values, images):
@@ -191,8 +191,12 @@ def right_result(case, values, images):
     if case.family == "backup":
         return backup_right(values, images, flash, pages)
     if case.family == "format":
-        data = card_view(images["source"], flash, pages)
-        return judges.sound_volume(data, len(data))
+        data = card_view(images["source"], flash, pages, cards.page_bytes(card))
+        why = judges.sound_volume(data, len(data))
+        if why or not flash:
+            return why
+        return judges.bad_blocks_kept(images["source"], flash, pages, cards.page_bytes(card),
+                                      tables.CARDS[card].get("bad", []))
     if case.family == "duplicate":
         return judges.same_view(images["source"], images["target"], flash, pages) if flash else judges.same_card(
             images["source"], images["target"])

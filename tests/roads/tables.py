@@ -113,10 +113,6 @@ def meets(case):
             return False
         if fault == "declined" and operation == "duplicate":
             return False
-        # Before Duplicate asks for the other card its read prompts must come in a known number:
-        # Ignore asks again for each part of a block, a fault that passes at once asks nothing.
-        if operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry"):
-            return False
         if fault == "erase-fault" and not writes(operation):
             return False
         if event == "output-full" and not operation.startswith("backup"):
@@ -125,7 +121,7 @@ def meets(case):
             return False
     if card and event and event.startswith("erase-fault") and plain(card):
         return False
-    return True
+    return sizes_meet(case) and duplicate_prompts_known(case)
 
 
 def needs(case):
@@ -165,3 +161,41 @@ def value_matches(want, value):
 
 def listed_reason(table, case):
     return next((reason for pattern, reason in table if matches(pattern, case)), None)
+
+
+# SmartMedia of the other size codes and Memory Stick of the other sizes, and the low-level
+# format: the Format page's raw flash road, full, in panoramic mode where the card takes it,
+# judged by the formatted card's volume and its factory-bad blocks still marked.
+CARDS.update({
+    "sm-1-bad0": dict(kind="sm", code=0x6E, bad=[0, 200], formats_only=True),
+    "sm-2": dict(kind="sm", code=0xEA, formats_only=True),
+    "sm-256-bad": dict(kind="sm", code=0x71, bad=[2, 9000], formats_only=True),
+    "sm-512": dict(kind="sm", code=0xDC, formats_only=True),
+    "sm-1g-bad": dict(kind="sm", code=0xD3, bad=[1024], formats_only=True),
+    "sm-2g-bad0": dict(kind="sm", code=0xD5, bad=[0, 131071], formats_only=True),
+    "ms-4": dict(kind="ms", blocks=512, pages=16),
+    "ms-8-bad": dict(kind="ms", blocks=1024, pages=16, bad=[1, 700]),
+    "ms-128-bad0": dict(kind="ms", blocks=8192, pages=32, bad=[0, 5000]),
+})
+OPERATIONS.append("format-low-level")
+
+
+def sizes_meet(case):
+    """Cards of 256-byte pages (their backups' checkers read 512-byte pages) and of a gigabyte's
+    order (a copy per case) meet the formats only; the low-level format takes the cards of the
+    maker's raw flash commands."""
+    card, operation = case.get("card"), case.get("operation")
+    if card and operation and CARDS[card].get("formats_only") and not operation.startswith("format"):
+        return False
+    return not (card and operation == "format-low-level" and kind_of(card) not in FLASH | {"mspro"})
+
+
+def duplicate_prompts_known(case):
+    """Before Duplicate asks for the other card its read prompts must come in a known number. On a
+    raw flash card Ignore asks for each page or for each run of sectors, as the reader's road
+    reads the card; a fault that happens once on a fresh card's system area is taken by the
+    reads before the run."""
+    card, operation, event = case.get("card"), case.get("operation"), case.get("event")
+    if not (card and operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry")):
+        return True
+    return plain(card) or (event == "read-fault/Retry" and "default" in CARDS[card])
