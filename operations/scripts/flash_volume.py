@@ -69,6 +69,13 @@ class Card:
         valid = address & 0x1000 and bin(address).count("1") % 2 == 0 and (address >> 1 & 0x3FF) < 1000
         return number // 1024 * 1000 + (address >> 1 & 0x3FF) if valid and address != UNUSED else None
 
+    def system(self, number):
+        """Whether the block is a Memory Stick boot block or the SmartMedia information block."""
+        head = self.head(number)
+        if self.bad(number):
+            return False
+        return not head[1] & 0x04 if self.kind == "ms" else struct.unpack(">H", head[6:8])[0] == 0
+
     def bad_blocks(self):
         return [n for n in range(self.count) if self.bad(n)]
 
@@ -84,16 +91,25 @@ class Card:
             found[logical] = number
         return found
 
+    def capacity(self):
+        """The logical blocks the card can carry: SmartMedia 1000 a zone of 1024 blocks (250 and
+        500 on cards of 256 and 512 blocks), Memory Stick 496 a segment of 512 but for the two
+        boot blocks."""
+        if self.kind == "ms":
+            return self.count // 512 * 496 - 2
+        return self.count // 1024 * 1000 if self.count >= 1024 else self.count * 250 // 256
+
     def view(self, blocks=None):
         """The logical sectors: of the first `blocks` logical blocks, else up to the partition's
-        end (or the last logical block carried when sector 0 holds no master boot record)."""
+        end (or the last logical block carried when sector 0 holds no master boot record), no
+        further than the card can carry."""
         found = self.carriers(blocks)
         blank = b"\xff" * (self.pages * self.page_bytes)
         if blocks is None:
             first = self.data(found[0])[:SECTOR] if 0 in found else b""
             per_block = self.pages * self.page_bytes // SECTOR
             ends = struct.unpack_from("<II", first, 454) if first[510:512] == b"\x55\xaa" else None
-            blocks = -(-sum(ends) // per_block) if ends else (max(found) + 1 if found else 0)
+            blocks = min(-(-sum(ends) // per_block) if ends else (max(found) + 1 if found else 0), self.capacity())
         view = b"".join(self.data(found[n]) if n in found else blank for n in range(blocks))
         return view[:partition_end(view)] if partition_end(view) else view
 

@@ -129,7 +129,7 @@ def target_name(card):
 
 # The fresh raw flash cards restores write onto.
 TARGETS = {target_name(name): {k: v for k, v in spec.items() if k not in ("default", "bad")}
-           for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"} and not spec.get("formats_only")}
+           for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"} and "only" not in spec}
 
 
 def spec_of(card):

@@ -182,9 +182,23 @@ def flash_view(path, kind, pages, page_bytes=SECTOR):
 
 
 def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
-    """A raw flash card keeps the factory's bad blocks marked bad."""
-    unmarked = sorted(set(factory_bad) - set(Card(path, kind, pages, page_bytes).bad_blocks()))
-    return f"the factory-bad blocks {unmarked} are no longer marked bad" if unmarked else None
+    """A raw flash card keeps the factory's bad blocks marked bad, and a Memory Stick its boot
+    block (boot header `00 01`) whose disabled-block list (page 1, big-endian, ended by
+    `FF FF`) names them."""
+    card = Card(path, kind, pages, page_bytes)
+    unmarked = sorted(set(factory_bad) - set(card.bad_blocks()))
+    if unmarked:
+        return f"the factory-bad blocks {unmarked} are no longer marked bad"
+    if kind != "ms":
+        return None
+    boot = next((n for n in range(card.count) if card.system(n)), None)
+    data = card.data(boot) if boot is not None else b""
+    if data[:2] != b"\0\1":
+        return "the stick has no boot block"
+    listed = [struct.unpack_from(">H", data, at)[0] for at in range(SECTOR, 2 * SECTOR, 2)]
+    listed = listed[:listed.index(0xFFFF)] if 0xFFFF in listed else listed
+    unlisted = sorted(set(factory_bad) - set(listed))
+    return f"the boot block's disabled-block list leaves out {unlisted}" if unlisted else None
 
 
 def same_view(source, target, kind, pages):

@@ -167,12 +167,12 @@ def listed_reason(table, case):
 # format: the Format page's raw flash road, full, in panoramic mode where the card takes it,
 # judged by the formatted card's volume and its factory-bad blocks still marked.
 CARDS.update({
-    "sm-1-bad0": dict(kind="sm", code=0x6E, bad=[0, 200], formats_only=True),
-    "sm-2": dict(kind="sm", code=0xEA, formats_only=True),
-    "sm-256-bad": dict(kind="sm", code=0x71, bad=[2, 9000], formats_only=True),
-    "sm-512": dict(kind="sm", code=0xDC, formats_only=True),
-    "sm-1g-bad": dict(kind="sm", code=0xD3, bad=[1024], formats_only=True),
-    "sm-2g-bad0": dict(kind="sm", code=0xD5, bad=[0, 131071], formats_only=True),
+    "sm-1-bad0": dict(kind="sm", code=0x6E, bad=[0, 200], only="format"),
+    "sm-2": dict(kind="sm", code=0xEA, only="format"),
+    "sm-256-bad": dict(kind="sm", code=0x71, bad=[2, 9000], only="format"),
+    "sm-512": dict(kind="sm", code=0xDC, only="format"),
+    "sm-1g-bad": dict(kind="sm", code=0xD3, bad=[1024], only="format-quick"),
+    "sm-2g-bad0": dict(kind="sm", code=0xD5, bad=[0, 131071], only="format-quick"),
     "ms-4": dict(kind="ms", blocks=512, pages=16),
     "ms-8-bad": dict(kind="ms", blocks=1024, pages=16, bad=[1, 700]),
     "ms-128-bad0": dict(kind="ms", blocks=8192, pages=32, bad=[0, 5000]),
@@ -181,11 +181,12 @@ OPERATIONS.append("format-low-level")
 
 
 def sizes_meet(case):
-    """Cards of 256-byte pages (their backups' checkers read 512-byte pages) and of a gigabyte's
-    order (a copy per case) meet the formats only; the low-level format takes the cards of the
-    maker's raw flash commands."""
+    """A card meets the operations its `only` begins: cards of 256-byte pages (their backups'
+    checkers read 512-byte pages) and of hundreds of megabytes (a copy per case) the formats,
+    those of gigabytes the quick one (a full format takes minutes); the low-level format takes
+    the cards of the maker's raw flash commands."""
     card, operation = case.get("card"), case.get("operation")
-    if card and operation and CARDS[card].get("formats_only") and not operation.startswith("format"):
+    if card and operation and not operation.startswith(CARDS[card].get("only", "")):
         return False
     return not (card and operation == "format-low-level" and kind_of(card) not in FLASH | {"mspro"})
 
