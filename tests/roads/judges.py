@@ -56,10 +56,20 @@ def whole_image(path, card, flash_kind, pages, ignored=False):
         return f"the image holds {len(body)} bytes of the card's {len(data)}"
     if body == data:
         return None
-    differing = [n for n in range(0, len(data), SECTOR) if body[n:n + SECTOR] != data[n:n + SECTOR]]
-    if ignored and all(body[n:n + SECTOR] == bytes(SECTOR) for n in differing):
+    differing = differing_sectors(data, body)
+    if ignored and zeros_only(body, differing):
         return "ignored"
     return f"{len(differing)} sectors differ from the card's, the first {differing[0] // SECTOR}"
+
+
+def differing_sectors(wanted, got):
+    return [n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR]]
+
+
+def zeros_only(got, differing):
+    """Whether every differing sector reads as zeros: what a read the person chose to Ignore
+    leaves."""
+    return all(got[n:n + SECTOR] == bytes(SECTOR) for n in differing)
 
 
 def checker(name, *args):
@@ -165,15 +175,18 @@ def fat_entries(fat, bits):
             yield n * width, value, n
 
 
-def same_card(source, target):
-    """A plain card written from the source holds the source's bytes from sector 0."""
+def same_card(source, target, ignored=False):
+    """A plain card written from the source holds the source's bytes from sector 0. With
+    `ignored`, sectors that read as zeros answer "ignored" instead."""
     wanted, got = read(source), read(target)
     if len(got) < len(wanted):
         return f"the card ({len(got)} bytes) is smaller than the source ({len(wanted)})"
     if got[:len(wanted)] == wanted:
         return None
-    first = next(n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR])
-    return f"sector {first // SECTOR} differs from the source"
+    differing = differing_sectors(wanted, got)
+    if ignored and zeros_only(got, differing):
+        return "ignored"
+    return f"sector {differing[0] // SECTOR} differs from the source"
 
 
 def flash_view(path, kind, pages, page_bytes=SECTOR):
@@ -201,15 +214,17 @@ def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
     return f"the boot block's disabled-block list leaves out {unlisted}" if unlisted else None
 
 
-def same_view(source, target, kind, pages):
-    """Two raw flash cards show a reader the same logical sectors."""
+def same_view(source, target, kind, pages, ignored=False):
+    """Two raw flash cards show a reader the same logical sectors (`ignored` as same_card's)."""
     wanted, got = flash_view(source, kind, pages), flash_view(target, kind, pages)
     if wanted == got:
         return None
     if len(wanted) != len(got):
         return f"the cards show {len(wanted)} and {len(got)} bytes"
-    first = next(n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR])
-    return f"logical sector {first // SECTOR} differs from the source's"
+    differing = differing_sectors(wanted, got)
+    if ignored and zeros_only(got, differing):
+        return "ignored"
+    return f"logical sector {differing[0] // SECTOR} differs from the source's"
 
 
 def holds_image(image_path, target, kind, pages):

@@ -99,6 +99,9 @@ def run_case(index, values, work, keep):
         verdict, reason = "fail", f"the judge failed: {error!r}"
     if verdict == "fail":
         listed = tables.listed_reason(tables.LISTED, values)
+        # A duplicate the person let Ignore a read is listed when the zeros are its only difference.
+        if values["operation"] == "duplicate" and values["event"].startswith("read-fault/Ignore"):
+            listed = listed if reason.endswith("ignored") else None
         known = tables.listed_reason(tables.KNOWN_OPEN, values)
         verdict, reason = ("listed", f"{listed}; {reason}") if listed and "wrong result" in reason else (
             ("known", f"{known}; {reason}") if known else (verdict, reason))
@@ -198,8 +201,9 @@ def right_result(case, values, images):
         return judges.bad_blocks_kept(images["source"], flash, pages, cards.page_bytes(card),
                                       tables.CARDS[card].get("bad", []))
     if case.family == "duplicate":
-        return judges.same_view(images["source"], images["target"], flash, pages) if flash else judges.same_card(
-            images["source"], images["target"])
+        ignored = values["event"].startswith("read-fault/Ignore")
+        return judges.same_view(images["source"], images["target"], flash, pages, ignored) if flash else (
+            judges.same_card(images["source"], images["target"], ignored))
     return restored(case, values, images, flash, pages)
 
 

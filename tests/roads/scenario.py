@@ -39,9 +39,9 @@ def struck_card(case):
 def apply_event(card, case, source, rng):
     """The event on the card it strikes: a fault on a sector of the first 3000 (read by every
     whole copy) or on the first block that holds data, once when the answer goes on. Duplicate's
-    read faults strike the last 3000 sectors or the block of the last logical block: the reads
-    before the run (the volume's system area) must not take a fault that happens once, as the
-    prompts before the card swap are counted."""
+    read faults strike the last sector that holds data or the block of the last logical block:
+    the reads before the run (the volume's system area) must not take a fault that happens
+    once, as the prompts before the card swap are counted."""
     event = case["event"]
     kind = event.split("/")[0]
     if kind in ("read-fault", "write-fault", "erase-fault"):
@@ -50,8 +50,8 @@ def apply_event(card, case, source, rng):
         late = case["operation"] == "duplicate" and op == "read"
         if plain(case["card"]):
             span = CARDS[case["card"]].get("sectors", 4000)
-            sector = rng.randrange(0, min(span, 3000))
-            card["faults"] = [{"op": op, "sector": span - 1 - sector if late else sector, "times": times}]
+            sector = last_data_sector(source) if late else rng.randrange(0, min(span, 3000))
+            card["faults"] = [{"op": op, "sector": sector, "times": times}]
         else:
             carriers = Card(source, kind_of(case["card"]), pages(case["card"]), page_bytes(case["card"])).carriers()
             block = carriers[max(carriers)] if late else min(carriers.values())
@@ -60,6 +60,11 @@ def apply_event(card, case, source, rng):
         card["pulledAfterCommands"] = PULLED_AFTER[event.split("/")[1]]
     elif event == "write-protected":
         card["writeProtected"] = True
+
+
+def last_data_sector(path):
+    with open(path, "rb") as card:
+        return max(len(card.read().rstrip(b"\0")) - 1, 0) // SECTOR
 
 
 def machine(case, images, rng):
