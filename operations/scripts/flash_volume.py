@@ -1,73 +1,141 @@
 #!/usr/bin/env python3
-"""Writes the logical sectors that a reader shows of a raw flash card image, for fsck.fat and
-mtools to judge (check_fat_card.sh).
+"""The logical sectors a reader shows of a raw flash card image: the one reader of that view for
+the checks of operations/scripts and the road matrix's judges. Run as a script, it writes them
+for fsck.fat and mtools to judge (check_fat_card.sh).
 
-Usage: flash_volume.py ms|sm <card image> <pages per block> <logical image>
+Usage: flash_volume.py ms|sm <card image> <pages per block> <logical image> [<page bytes>]
 
-The image layout is docs/reader-protocol.md's (512-byte pages only). Each logical block is read
-from the good block that carries its number (SmartMedia: within its zone of 1024 blocks and 1000
-logical ones); a bad, boot or information block carries none, and a logical block that no block
-carries reads as 0xFF. Two good blocks carrying one number are refused: a reader would show
-whichever it finds first. The logical image ends with the partition that the master boot record
-names.
+The image layout is docs/reader-protocol.md's: each SmartMedia page followed by its spare bytes
+(16 after a 512-byte page, 8 after a 256-byte one; in the first page's spare of a block: byte 5
+0xFF on a good block, bytes 6-7 the block address `0001 0LLL LLLL LLLP` within a zone of 1024
+blocks and 1000 logical ones, 0 on the card information block), each Memory Stick block's 4
+bytes of extra data (byte 0 bit 7 good, byte 1 bit 2 clear on a boot block, bytes 2-3 the
+logical block, 0xFFFF unused) followed by its pages. A bad, boot or information block carries
+no logical block, and a logical block that no block carries reads as 0xFF. Two good blocks
+carrying one number are refused: a reader would show whichever it finds first. The view ends
+with the partition that the master boot record names.
 """
+import mmap
 import struct
 import sys
 
-PAGE = 512
-SPARE = 16
+SECTOR = 512
 STICK_EXTRA = 4
 UNUSED = 0xFFFF
 
 
-def fail(why):
-    sys.exit(f"flash_volume: {why}")
+class Refused(Exception):
+    pass
 
 
-def stick_blocks(image, pages):
-    size = STICK_EXTRA + pages * PAGE
-    for at in range(0, len(image), size):
-        extra = image[at:at + STICK_EXTRA]
-        logical = struct.unpack(">H", extra[2:4])[0]
-        good = extra[0] & 0x80 and extra[1] & 0x04
-        yield (logical if good and logical != UNUSED else None), image[at + STICK_EXTRA:at + size]
+class Card:
+    """A raw flash card image, read in place."""
+
+    def __init__(self, path, kind, pages, page_bytes=SECTOR):
+        if kind not in ("ms", "sm"):
+            raise Refused(f"{kind} is no raw flash card kind")
+        self.kind, self.pages, self.page_bytes = kind, pages, page_bytes
+        with open(path, "rb") as file:
+            self.image = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ) if file.seek(0, 2) else b""
+        spare = page_bytes // 32
+        self.record = page_bytes + spare
+        self.block_bytes = STICK_EXTRA + pages * page_bytes if kind == "ms" else pages * self.record
+        self.count = len(self.image) // self.block_bytes
+
+    def head(self, number):
+        """The block's extra data (Memory Stick) or its first page's spare bytes (SmartMedia)."""
+        at = number * self.block_bytes
+        return self.image[at:at + STICK_EXTRA] if self.kind == "ms" else self.image[at + self.page_bytes:at + self.record]
+
+    def data(self, number):
+        at = number * self.block_bytes
+        if self.kind == "ms":
+            return self.image[at + STICK_EXTRA:at + self.block_bytes]
+        return b"".join(self.image[at + p * self.record:at + p * self.record + self.page_bytes] for p in range(self.pages))
+
+    def bad(self, number):
+        head = self.head(number)
+        return not head[0] & 0x80 if self.kind == "ms" else head[5] != 0xFF
+
+    def logical(self, number):
+        """The logical block the block carries, or None."""
+        head = self.head(number)
+        if self.bad(number):
+            return None
+        if self.kind == "ms":
+            logical, = struct.unpack(">H", head[2:4])
+            return logical if head[1] & 0x04 and logical != UNUSED else None
+        address, = struct.unpack(">H", head[6:8])
+        valid = address & 0x1000 and bin(address).count("1") % 2 == 0 and (address >> 1 & 0x3FF) < 1000
+        return number // 1024 * 1000 + (address >> 1 & 0x3FF) if valid and address != UNUSED else None
+
+    def system(self, number):
+        """Whether the block is a Memory Stick boot block or the SmartMedia information block."""
+        head = self.head(number)
+        if self.bad(number):
+            return False
+        return not head[1] & 0x04 if self.kind == "ms" else struct.unpack(">H", head[6:8])[0] == 0
+
+    def bad_blocks(self):
+        return [n for n in range(self.count) if self.bad(n)]
+
+    def carriers(self, below=None):
+        """Logical block: the block that carries it (those below `below` only)."""
+        found = {}
+        for number in range(self.count):
+            logical = self.logical(number)
+            if logical is None or (below is not None and logical >= below):
+                continue
+            if logical in found:
+                raise Refused(f"blocks {found[logical]} and {number} both carry logical block {logical}")
+            found[logical] = number
+        return found
+
+    def capacity(self):
+        """The logical blocks the card can carry: SmartMedia 1000 a zone of 1024 blocks (250 and
+        500 on cards of 256 and 512 blocks), Memory Stick 496 a segment of 512 but for the two
+        boot blocks."""
+        if self.kind == "ms":
+            return self.count // 512 * 496 - 2
+        return self.count // 1024 * 1000 if self.count >= 1024 else self.count * 250 // 256
+
+    def view(self, blocks=None):
+        """The logical sectors: of the first `blocks` logical blocks, else up to the partition's
+        end (or the last logical block carried when sector 0 holds no master boot record), no
+        further than the card can carry."""
+        found = self.carriers(blocks)
+        blank = b"\xff" * (self.pages * self.page_bytes)
+        if blocks is None:
+            first = self.data(found[0])[:SECTOR] if 0 in found else b""
+            per_block = self.pages * self.page_bytes // SECTOR
+            ends = struct.unpack_from("<II", first, 454) if first[510:512] == b"\x55\xaa" else None
+            blocks = min(-(-sum(ends) // per_block) if ends else (max(found) + 1 if found else 0), self.capacity())
+        view = b"".join(self.data(found[n]) if n in found else blank for n in range(blocks))
+        return view[:partition_end(view)] if partition_end(view) else view
 
 
-def smartmedia_blocks(image, pages):
-    record = PAGE + SPARE
-    for number, at in enumerate(range(0, len(image), pages * record)):
-        first = image[at + PAGE:at + record]
-        address = struct.unpack(">H", first[6:8])[0]
-        valid = address & 0x1000 and bin(address).count("1") % 2 == 0
-        carries = first[5] == 0xFF and address not in (0, UNUSED) and valid and (address >> 1 & 0x3FF) < 1000
-        logical = number // 1024 * 1000 + (address >> 1 & 0x3FF) if carries else None
-        yield logical, b"".join(image[at + p * record:at + p * record + PAGE] for p in range(pages))
+def partition_end(view):
+    """The byte where the master boot record's first partition ends, or None."""
+    if view[510:512] != b"\x55\xaa":
+        return None
+    start, count = struct.unpack_from("<II", view, 454)
+    return (start + count) * SECTOR if (start + count) * SECTOR <= len(view) else None
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in ("ms", "sm"):
-        fail("usage: flash_volume.py ms|sm <card image> <pages per block> <logical image>")
+    if len(sys.argv) not in (5, 6) or sys.argv[1] not in ("ms", "sm"):
+        sys.exit("flash_volume: usage: flash_volume.py ms|sm <card image> <pages per block> <logical image> "
+                 "[<page bytes>]")
     kind, source, pages, target = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-    with open(source, "rb") as file:
-        image = file.read()
-    shown, carriers = {}, {}
-    for number, (logical, data) in enumerate((stick_blocks if kind == "ms" else smartmedia_blocks)(image, pages)):
-        if logical is None:
-            continue
-        if logical in carriers:
-            fail(f"{source}: blocks {carriers[logical]} and {number} both carry logical block {logical}")
-        carriers[logical] = number
-        shown[logical] = data
-    if 0 not in shown:
-        fail(f"{source}: no block carries logical block 0")
-    mbr = shown[0][:PAGE]
-    if mbr[510:512] != b"\x55\xaa":
-        fail(f"{source}: logical sector 0 is no master boot record")
-    start, count = struct.unpack_from("<II", mbr, 454)
-    blocks = -(-(start + count) // pages)
-    volume = b"".join(shown.get(n, b"\xff" * (pages * PAGE)) for n in range(blocks))
+    try:
+        view = Card(source, kind, pages, int(sys.argv[5]) if len(sys.argv) == 6 else SECTOR).view()
+    except Refused as why:
+        sys.exit(f"flash_volume: {source}: {why}")
+    if partition_end(view) is None:
+        sys.exit(f"flash_volume: {source}: logical sector 0 is no master boot record")
     with open(target, "wb") as out:
-        out.write(volume[:(start + count) * PAGE])
+        out.write(view)
 
 
-main()
+if __name__ == "__main__":
+    main()

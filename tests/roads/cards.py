@@ -12,14 +12,20 @@ import program
 
 SECTOR = 512
 PATTERN = b"\xa5\x5a" * 256  # what a restore's target held before: never a card's own bytes
-# SmartMedia device code: pages per block.
 DELETED_PHOTO = 1  # the photograph a plain card's person deleted, by its place among the photographs
-SM_PAGES = {0x6B: 16, 0xE3: 16, 0xE5: 16, 0xE6: 16, 0x73: 32, 0x75: 32, 0x76: 32, 0x79: 32}
+# SmartMedia device code: pages per block (1 and 2 MB cards: 256-byte pages).
+SM_PAGES = {0x6E: 16, 0xEA: 16, 0x6B: 16, 0xE3: 16, 0xE5: 16, 0xE6: 16, 0x73: 32, 0x75: 32, 0x76: 32, 0x79: 32,
+            0x71: 32, 0xDC: 32, 0xD3: 32, 0xD5: 32}
+SMALL_PAGES = {0x6E, 0xEA}
 
 
 def pages_per_block(card):
     spec = spec_of(card)
     return SM_PAGES[spec["code"]] if spec["kind"] == "sm" else spec.get("pages")
+
+
+def page_bytes(card):
+    return 256 if spec_of(card).get("code") in SMALL_PAGES else SECTOR
 
 
 def mtools(*args):
@@ -124,7 +130,7 @@ def target_name(card):
 
 # The fresh raw flash cards restores write onto.
 TARGETS = {target_name(name): {k: v for k, v in spec.items() if k not in ("default", "bad")}
-           for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"}}
+           for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"} and "only" not in spec}
 
 
 def spec_of(card):

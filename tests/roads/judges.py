@@ -13,6 +13,9 @@ HEADER = 51
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKERS = os.path.join(HERE, "..", "..", "operations", "scripts")
 SECTOR = 512
+sys.path.insert(0, CHECKERS)
+
+from flash_volume import Card  # noqa: E402
 
 
 def read(path):
@@ -53,10 +56,20 @@ def whole_image(path, card, flash_kind, pages, ignored=False):
         return f"the image holds {len(body)} bytes of the card's {len(data)}"
     if body == data:
         return None
-    differing = [n for n in range(0, len(data), SECTOR) if body[n:n + SECTOR] != data[n:n + SECTOR]]
-    if ignored and all(body[n:n + SECTOR] == bytes(SECTOR) for n in differing):
+    differing = differing_sectors(data, body)
+    if ignored and zeros_only(body, differing):
         return "ignored"
     return f"{len(differing)} sectors differ from the card's, the first {differing[0] // SECTOR}"
+
+
+def differing_sectors(wanted, got):
+    return [n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR]]
+
+
+def zeros_only(got, differing):
+    """Whether every differing sector reads as zeros: what a read the person chose to Ignore
+    leaves."""
+    return all(got[n:n + SECTOR] == bytes(SECTOR) for n in differing)
 
 
 def checker(name, *args):
@@ -162,65 +175,56 @@ def fat_entries(fat, bits):
             yield n * width, value, n
 
 
-def same_card(source, target):
-    """A plain card written from the source holds the source's bytes from sector 0."""
+def same_card(source, target, ignored=False):
+    """A plain card written from the source holds the source's bytes from sector 0. With
+    `ignored`, sectors that read as zeros answer "ignored" instead."""
     wanted, got = read(source), read(target)
     if len(got) < len(wanted):
         return f"the card ({len(got)} bytes) is smaller than the source ({len(wanted)})"
     if got[:len(wanted)] == wanted:
         return None
-    first = next(n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR])
-    return f"sector {first // SECTOR} differs from the source"
+    differing = differing_sectors(wanted, got)
+    if ignored and zeros_only(got, differing):
+        return "ignored"
+    return f"sector {differing[0] // SECTOR} differs from the source"
 
 
-def flash_blocks(data, kind, pages):
-    """Each physical block of a raw flash card image: its number, the logical block it holds
-    (None when it holds none, is bad or is a boot or information block) and its data."""
-    if kind == "ms":
-        size = 4 + pages * SECTOR
-        for number, at in enumerate(range(0, len(data), size)):
-            extra = data[at:at + 4]
-            logical, = struct.unpack(">H", extra[2:4])
-            used = extra[0] & 0x80 and extra[1] & 0x04 and logical != 0xFFFF
-            yield number, logical if used else None, data[at + 4:at + size]
-        return
-    record = SECTOR + 16
-    for number, at in enumerate(range(0, len(data), pages * record)):
-        spare = data[at + SECTOR:at + record]
-        address, = struct.unpack(">H", spare[6:8])
-        used = spare[5] == 0xFF and address not in (0, 0xFFFF) and address & 0x1000 and bin(address).count("1") % 2 == 0
-        pages_data = b"".join(data[at + p * record:at + p * record + SECTOR] for p in range(pages))
-        yield number, number // 1024 * 1000 + (address >> 1 & 0x3FF) if used else None, pages_data
-
-
-def first_data_block(path, kind, pages):
-    return next(number for number, logical, _ in flash_blocks(read(path), kind, pages) if logical is not None)
-
-
-def flash_view(path, kind, pages):
+def flash_view(path, kind, pages, page_bytes=SECTOR):
     """The logical sectors a reader shows of a raw flash card (docs/reader-protocol.md)."""
-    found = {}
-    for _, logical, data in flash_blocks(read(path), kind, pages):
-        if logical is not None:
-            found.setdefault(logical, data)
-    blank = b"\xff" * (pages * SECTOR)
-    view = b"".join(found.get(n, blank) for n in range(max(found) + 1)) if found else b""
-    # Logical sectors no block holds read as 0xFF, up to the end of the partition.
-    if view[510:512] == b"\x55\xaa":
-        start, count = struct.unpack_from("<II", view, 454)
-        view = view.ljust((start + count) * SECTOR, b"\xff")
-    return view
+    return Card(path, kind, pages, page_bytes).view()
 
 
-def same_view(source, target, kind, pages):
-    """Two raw flash cards show a reader the same logical sectors."""
+def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
+    """A raw flash card keeps the factory's bad blocks marked bad, and a Memory Stick its boot
+    block (boot header `00 01`) whose disabled-block list (page 1, big-endian, ended by
+    `FF FF`) names them."""
+    card = Card(path, kind, pages, page_bytes)
+    unmarked = sorted(set(factory_bad) - set(card.bad_blocks()))
+    if unmarked:
+        return f"the factory-bad blocks {unmarked} are no longer marked bad"
+    if kind != "ms":
+        return None
+    boot = next((n for n in range(card.count) if card.system(n)), None)
+    data = card.data(boot) if boot is not None else b""
+    if data[:2] != b"\0\1":
+        return "the stick has no boot block"
+    listed = [struct.unpack_from(">H", data, at)[0] for at in range(SECTOR, 2 * SECTOR, 2)]
+    listed = listed[:listed.index(0xFFFF)] if 0xFFFF in listed else listed
+    unlisted = sorted(set(factory_bad) - set(listed))
+    return f"the boot block's disabled-block list leaves out {unlisted}" if unlisted else None
+
+
+def same_view(source, target, kind, pages, ignored=False):
+    """Two raw flash cards show a reader the same logical sectors (`ignored` as same_card's)."""
     wanted, got = flash_view(source, kind, pages), flash_view(target, kind, pages)
     if wanted == got:
         return None
     if len(wanted) != len(got):
         return f"the cards show {len(wanted)} and {len(got)} bytes"
-    first = next(n for n in range(0, len(wanted), SECTOR) if got[n:n + SECTOR] != wanted[n:n + SECTOR])
-    return f"logical sector {first // SECTOR} differs from the source's"
+    differing = differing_sectors(wanted, got)
+    if ignored and zeros_only(got, differing):
+        return "ignored"
+    return f"logical sector {differing[0] // SECTOR} differs from the source's"
 
 
 def holds_image(image_path, target, kind, pages):
@@ -250,7 +254,7 @@ def sound_volume(data, card_bytes):
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "volume.img")
         with open(path, "wb") as out:
-            out.write(data[offset:offset + total * unit])
+            out.write(memoryview(data)[offset:offset + total * unit])
         fsck = subprocess.run(["fsck.fat", "-n", path], capture_output=True, text=True)
         if fsck.returncode != 0 and not label_remarks_only(fsck.stdout + fsck.stderr):
             return "fsck.fat: " + " ".join((fsck.stdout + fsck.stderr).split()[-12:])

@@ -110,6 +110,9 @@ def run_case(index, values, work, keep):
         verdict, reason = "fail", f"the judge failed: {error!r}"
     if verdict == "fail":
         listed = tables.listed_reason(tables.LISTED, values)
+        # A duplicate the person let Ignore a read is listed when the zeros are its only difference.
+        if values["operation"] == "duplicate" and values["event"].startswith("read-fault/Ignore"):
+            listed = listed if reason.endswith("ignored") else None
         known = tables.listed_reason(tables.KNOWN_OPEN, values)
         verdict, reason = ("listed", f"{listed}; {reason}") if listed and "wrong result" in reason else (
             ("known", f"{known}; {reason}") if known else (verdict, reason))
@@ -215,10 +218,10 @@ def unreadable(case, machine, flash, pages):
               for f in r["card"].get("faults", []) if f["op"] == "read" and f["times"] == "always"]
     if not flash:
         return [(f["sector"] * judges.SECTOR, (f["sector"] + 1) * judges.SECTOR) for f in faults]
-    logical = {number: block for number, block, _ in judges.flash_blocks(judges.read(case.path("source.img")), flash, pages)}
+    card = judges.Card(case.path("source.img"), flash, pages)
     size = pages * judges.SECTOR
-    return [(logical[f["block"]] * size, (logical[f["block"]] + 1) * size) for f in faults
-            if logical.get(f["block"]) is not None]
+    carried = [card.logical(f["block"]) for f in faults]
+    return [(logical * size, (logical + 1) * size) for logical in carried if logical is not None]
 
 
 def clean(readers):
@@ -267,9 +270,9 @@ def verdict_of(case, values, images, result, changed):
     return ("fail", f"success said over a wrong result: {why}") if why else ("pass", "success, result right")
 
 
-def card_view(path, flash, pages):
+def card_view(path, flash, pages, page_bytes=judges.SECTOR):
     """A card's bytes as its reader shows them."""
-    return judges.flash_view(path, flash, pages) if flash else judges.read(path)
+    return judges.flash_view(path, flash, pages, page_bytes) if flash else judges.read(path)
 
 
 def right_result(case, values, images):
@@ -279,11 +282,16 @@ def right_result(case, values, images):
     if case.family == "backup":
         return backup_right(values, images, flash, pages)
     if case.family == "format":
-        data = card_view(images["source"], flash, pages)
-        return judges.sound_volume(data, len(data))
+        data = card_view(images["source"], flash, pages, cards.page_bytes(card))
+        why = judges.sound_volume(data, len(data))
+        if why or not flash:
+            return why
+        return judges.bad_blocks_kept(images["source"], flash, pages, cards.page_bytes(card),
+                                      tables.CARDS[card].get("bad", []))
     if case.family == "duplicate":
-        return judges.same_view(images["source"], images["target"], flash, pages) if flash else judges.same_card(
-            images["source"], images["target"])
+        ignored = values["event"].startswith("read-fault/Ignore")
+        return judges.same_view(images["source"], images["target"], flash, pages, ignored) if flash else (
+            judges.same_card(images["source"], images["target"], ignored))
     return restored(case, values, images, flash, pages)
 
 

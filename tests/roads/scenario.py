@@ -5,8 +5,8 @@ answers the first box (the confirmation) with Cancel or No."""
 import random
 
 from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain
-from cards import SECTOR, description, pages_per_block
-from judges import first_data_block
+from cards import SECTOR, description, page_bytes, pages_per_block
+from judges import Card
 
 SOURCE, TARGET, OTHER = "E", "G", "F"
 # The drive of the output folder that goes away: a fresh card that leaves after so many writes,
@@ -43,22 +43,33 @@ def struck_card(case):
 
 def apply_event(card, case, source, rng):
     """The event on the card it strikes: a fault on a sector of the first 3000 (read by every
-    whole copy) or on the first block that holds data, once when the answer goes on."""
+    whole copy) or on the first block that holds data, once when the answer goes on. Duplicate's
+    read faults strike the last sector that holds data or the block of the last logical block:
+    the reads before the run (the volume's system area) must not take a fault that happens
+    once, as the prompts before the card swap are counted."""
     event = case["event"]
     kind = event.split("/")[0]
     if kind in ("read-fault", "write-fault", "erase-fault"):
         op = kind.split("-")[0]
         times = 1 if event.endswith("Retry") else "always"
+        late = case["operation"] == "duplicate" and op == "read"
         if plain(case["card"]):
             span = CARDS[case["card"]].get("sectors", 4000)
-            card["faults"] = [{"op": op, "sector": rng.randrange(0, min(span, 3000)), "times": times}]
+            sector = last_data_sector(source) if late else rng.randrange(0, min(span, 3000))
+            card["faults"] = [{"op": op, "sector": sector, "times": times}]
         else:
-            block = first_data_block(source, kind_of(case["card"]), pages(case["card"]))
+            carriers = Card(source, kind_of(case["card"]), pages(case["card"]), page_bytes(case["card"])).carriers()
+            block = carriers[max(carriers)] if late else min(carriers.values())
             card["faults"] = [{"op": op, "block": block, "times": times}]
     elif kind == "pulled":
         card["pulledAfterCommands"] = PULLED_AFTER[event.split("/")[1]]
     elif event == "write-protected":
         card["writeProtected"] = True
+
+
+def last_data_sector(path):
+    with open(path, "rb") as card:
+        return max(len(card.read().rstrip(b"\0")) - 1, 0) // SECTOR
 
 
 def machine(case, images, rng):
@@ -84,7 +95,9 @@ def answers(case, count):
     """The replies to the run's boxes: a fault's answer goes to the first two (the prompt comes
     after at most one question); Retry stops there, so a box that keeps asking ends."""
     event = case["event"]
-    prompt = event.split("/")[1] if "fault" in event else "Abort"
+    # A full format erases the factory's bad blocks too, and asks: a person goes on past them.
+    unfaulted = "Ignore" if event == "none" and case["operation"] in ("format-full", "format-low-level") else "Abort"
+    prompt = event.split("/")[1] if "fault" in event else unfaulted
     later = "Abort" if prompt == "Retry" else prompt
     return "".join(f"reply {prompt if n < 2 else later}|OK|Yes|Cancel\n" for n in range(count))
 
@@ -120,7 +133,17 @@ def script(case, images):
         return (f"press 1\ndevice {source_letter}:\ntab Tools\npress 1170\npress 1068\n{before_swap}wait 500\n"
                 f"card swap {source_letter}: {target_letter}:\n" + more)
     choice = 1082 if operation == "format-quick" else 1083
-    return f"press 1\ndevice {source_letter}:\ntab Tools\npress 1172\ncheck {choice}\nuncheck 1085\npress 1089\n{first}" + more
+    panoramic = "check 1278\n" if operation == "format-low-level" and offers_panoramic(case) else ""
+    return (f"press 1\ndevice {source_letter}:\ntab Tools\npress 1172\ncheck {choice}\n{panoramic}uncheck 1085\n"
+            f"press 1089\n{first}" + more)
+
+
+def offers_panoramic(case):
+    """The Format page offers panoramic mode for a SmartMedia card its reader reads page by page:
+    not through the wide firmware, on NT4, nor through the older firmware on 2000 and XP."""
+    family, reader = case["family"], case["reader"]
+    return kind_of(case["card"]) == "sm" and reader != "usb-wide" and family != "nt4" and not (
+        family in ("2000", "xp") and reader == "usb-older")
 
 
 def recovery_script(case, letter, folder):

@@ -113,10 +113,6 @@ def meets(case):
             return False
         if fault == "declined" and operation == "duplicate":
             return False
-        # Before Duplicate asks for the other card its read prompts must come in a known number:
-        # Ignore asks again for each part of a block, a fault that passes at once asks nothing.
-        if operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry"):
-            return False
         if fault == "erase-fault" and not writes(operation):
             return False
         if event == "output-full" and not operation.startswith(("backup", "recover")):
@@ -125,7 +121,7 @@ def meets(case):
             return False
     if card and event and event.startswith("erase-fault") and plain(card):
         return False
-    return True
+    return sizes_meet(case) and duplicate_prompts_known(case)
 
 
 def needs(case):
@@ -165,6 +161,45 @@ def value_matches(want, value):
 
 def listed_reason(table, case):
     return next((reason for pattern, reason in table if matches(pattern, case)), None)
+
+
+# SmartMedia of the other size codes and Memory Stick of the other sizes, and the low-level
+# format: the Format page's raw flash road, full, in panoramic mode where the card takes it,
+# judged by the formatted card's volume and its factory-bad blocks still marked.
+CARDS.update({
+    "sm-1-bad0": dict(kind="sm", code=0x6E, bad=[0, 200], only="format"),
+    "sm-2": dict(kind="sm", code=0xEA, only="format"),
+    "sm-256-bad": dict(kind="sm", code=0x71, bad=[2, 9000], only="format"),
+    "sm-512": dict(kind="sm", code=0xDC, only="format"),
+    "sm-1g-bad": dict(kind="sm", code=0xD3, bad=[1024], only="format-quick"),
+    "sm-2g-bad0": dict(kind="sm", code=0xD5, bad=[0, 131071], only="format-quick"),
+    "ms-4": dict(kind="ms", blocks=512, pages=16),
+    "ms-8-bad": dict(kind="ms", blocks=1024, pages=16, bad=[1, 700]),
+    "ms-128-bad0": dict(kind="ms", blocks=8192, pages=32, bad=[0, 5000]),
+})
+OPERATIONS.append("format-low-level")
+
+
+def sizes_meet(case):
+    """A card meets the operations its `only` begins: cards of 256-byte pages (their backups'
+    checkers read 512-byte pages) and of hundreds of megabytes (a copy per case) the formats,
+    those of gigabytes the quick one (a full format takes minutes); the low-level format takes
+    the cards of the maker's raw flash commands."""
+    card, operation = case.get("card"), case.get("operation")
+    if card and operation and not operation.startswith(CARDS[card].get("only", "")):
+        return False
+    return not (card and operation == "format-low-level" and kind_of(card) not in FLASH | {"mspro"})
+
+
+def duplicate_prompts_known(case):
+    """Before Duplicate asks for the other card its read prompts must come in a known number. On a
+    raw flash card Ignore asks for each page or for each run of sectors, as the reader's road
+    reads the card; a fault that happens once on a fresh card's system area is taken by the
+    reads before the run."""
+    card, operation, event = case.get("card"), case.get("operation"), case.get("event")
+    if not (card and operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry")):
+        return True
+    return plain(card) or (event == "read-fault/Retry" and "default" in CARDS[card])
 
 
 # Recovery: over the deleted entries of a card's file system, and over its raw sectors (a plain
