@@ -240,7 +240,7 @@ class RestoreLayouts : public RestorePage {
   void SetUp() override {
     RestorePage::SetUp();
     Start(R"({ "version": 1, "windows": "xp", "readers": [
-      { "bus": "usb", "maker": true, "letter": "E", "card": { "kind": "cf", "image": "cf-e.img", "sectors": 20000 } },
+      { "bus": "usb", "maker": true, "letter": "E", "card": { "kind": "cf", "image": "cf-e.img", "sectors": 131072 } },
       { "bus": "usb", "maker": true, "letter": "H", "card": { "kind": "ms", "image": "ms-h.img" } } ] })");
     stickBefore = ReadHostBytes(Home("ms-h.img"));
     cfBefore = ReadHostBytes(Home("cf-e.img"));
@@ -272,7 +272,8 @@ TEST_F(RestoreLayouts, AMemoryStickImageIsRefusedByACompactFlashCard) {
   // The 16 MB Memory Stick: 2048 blocks of 16 pages, media size code 34.
   const FmbHeader stick = RawFlashHeader(kMemoryStick, 34, 16, 2048);
   ExpectWarning();
-  prompter.AnswerMessageBox(ui::IDCANCEL, "Source Media: Memory Stick 16 MB\nDestination Media:  10 MB\n");
+  // A 64 MiB card in the maker's reader, named by the 67 MB that reader reports, as on every page.
+  prompter.AnswerMessageBox(ui::IDCANCEL, "Source Media: Memory Stick 16 MB\nDestination Media:  67 MB\n");
   OnPage(kRestoreTool, kRestorePageTemplate, 0,
          [&](ui::HWND page) { RestoreImage(page, test_support::BackupImage(stick, Bytes(2048 * 16 * 512, 0xFF))); });
   ExpectBothCardsUntouched();

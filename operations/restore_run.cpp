@@ -35,25 +35,22 @@ constexpr win::DWORD kDefaultSectorSize = 512;
 
 int Show(win::UINT id, win::UINT type) { return ShowStringMessage(id, type); }
 
-// Megabytes, rounded, of a card or an image of that device kind from its blocks of 512-byte
-// pages (raw flash) or its sectors. The pages of a crafted header's counts fill 64 bits, so raw
-// flash is counted in pages; a size beyond what the text can show is shown as the largest.
-win::DWORD MediaMegabytes(bool raw, win::DWORD blocksOrSectors, win::DWORD sectorsPerBlock, win::DWORD bytesPerSector) {
-  constexpr win::ULONGLONG kMegabyte = 1024 * 1024;
-  constexpr win::ULONGLONG kPagesPerMegabyte = kMegabyte / kDefaultSectorSize;
-  const win::ULONGLONG megabytes =
-      raw ? (win::ULONGLONG{blocksOrSectors} * sectorsPerBlock + kPagesPerMegabyte / 2) / kPagesPerMegabyte
-          : (win::ULONGLONG{blocksOrSectors} * bytesPerSector + kMegabyte / 2) / kMegabyte;
+// Megabytes, rounded, of a raw flash card or image from its blocks of 512-byte pages. The pages
+// of a crafted header's counts fill 64 bits; a size beyond what the text can show is shown as the
+// largest.
+win::DWORD RawFlashMegabytes(win::DWORD blocks, win::DWORD pagesPerBlock) {
+  constexpr win::ULONGLONG kPagesPerMegabyte = 1024 * 1024 / kDefaultSectorSize;
+  const win::ULONGLONG megabytes = (win::ULONGLONG{blocks} * pagesPerBlock + kPagesPerMegabyte / 2) / kPagesPerMegabyte;
   return static_cast<win::DWORD>(std::min<win::ULONGLONG>(megabytes, std::numeric_limits<int>::max()));
 }
 
-// "SmartMedia 16 MB\n", "Memory Stick 8 MB\n" or " 64 MB\n": the media and size in megabytes
-// of a card or an image of that device kind.
-std::string MediaText(win::BYTE deviceKind, win::DWORD blocksOrSectors, win::DWORD sectorsPerBlock,
-                      win::DWORD bytesPerSector) {
+// "SmartMedia 16 MB\n", "Memory Stick 8 MB\n" or " 67 MB\n": the media and size of a card or an
+// image of that device kind. A plain card's size is the megabytes its identification reported,
+// as every page and the smaller-card message show it.
+std::string MediaText(win::BYTE deviceKind, win::DWORD blocks, win::DWORD pagesPerBlock, win::DWORD reportedMegabytes) {
   const bool raw = IsRawFlashCard(deviceKind);
   std::string size, unused;
-  FormatSizeTexts(MediaMegabytes(raw, blocksOrSectors, sectorsPerBlock, bytesPerSector), size, 0, unused);
+  FormatSizeTexts(raw ? RawFlashMegabytes(blocks, pagesPerBlock) : reportedMegabytes, size, 0, unused);
   if (!raw) return size;
   return LoadProgramString(deviceKind == kSmartMedia ? kStringSmartMedia : kStringMemoryStick) + size;
 }
@@ -205,12 +202,10 @@ RestoreRun::CardCheck RestoreRun::CompareHeaderWithCard() {
         header_.deviceKind == entry_->deviceKind) {
       return CardCheck::kReady;
     }
-    const win::DWORD imageSectorBytes = header_.bytesPerSector != 0 ? header_.bytesPerSector : kDefaultSectorSize;
-    text =
-        LoadProgramString(kStringOtherMedia) +
-        MediaText(header_.deviceKind, header_.blockCount, header_.sectorsPerBlock, imageSectorBytes) +
-        LoadProgramString(kStringDestinationMedia) +
-        MediaText(entry_->deviceKind, geometry_.blocksOrSectors, geometry_.sectorsPerBlock, geometry_.bytesPerSector);
+    text = LoadProgramString(kStringOtherMedia) +
+           MediaText(header_.deviceKind, header_.blockCount, header_.sectorsPerBlock, header_.mediaSizeCode) +
+           LoadProgramString(kStringDestinationMedia) +
+           MediaText(entry_->deviceKind, geometry_.blocksOrSectors, geometry_.sectorsPerBlock, geometry_.sizeValue);
   } else if (header_.bytesPerSector != geometry_.bytesPerSector) {
     text = LoadProgramString(kStringOtherSectorSize);
   } else if (geometry_.blocksOrSectors < header_.blockCount) {
