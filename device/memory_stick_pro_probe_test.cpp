@@ -21,7 +21,8 @@ namespace {
 
 using test_support::EntryAt;
 
-// A Pro and a Memory Stick in a reader of each firmware, and a CompactFlash card.
+// A Pro and a Memory Stick in a reader of each firmware, a CompactFlash card, and a Memory Stick
+// in an IDE slot, which takes no SCSI commands on Windows 9x.
 std::string ProbeReaders() {
   std::string readers;
   char letter = 'E';
@@ -35,15 +36,17 @@ std::string ProbeReaders() {
         common + R"("letter":")" + letter++ + R"(","card":{"kind":"mspro","image":")" + pro + R"(","sectors":65536}},)";
     readers += common + R"("letter":")" + letter++ + R"(","card":{"kind":"ms","image":")" + stick + R"("}},)";
   }
-  std::filesystem::remove(test_support::TestDataHome() / "cf-probe.img");
-  return readers + R"({"maker":true,"letter":"K","card":{"kind":"cf","image":"cf-probe.img"}})";
+  for (const char* image : {"cf-probe.img", "ms-ide.img"})
+    std::filesystem::remove(test_support::TestDataHome() / image);
+  return readers + R"({"maker":true,"letter":"K","card":{"kind":"cf","image":"cf-probe.img"}},)" +
+         R"({"bus":"ide","maker":true,"letter":"L","card":{"kind":"ms","image":"ms-ide.img"}})";
 }
 
 class MemoryStickProProbe : public test_support::MachineDeviceTest {
  protected:
   void Probe() {
     for (const char letter : {'E', 'G', 'I'}) EXPECT_TRUE(Holds(letter)) << letter << ": a Pro";
-    for (const char letter : {'F', 'H', 'J', 'K'}) EXPECT_FALSE(Holds(letter)) << letter;
+    for (const char letter : {'F', 'H', 'J', 'K', 'L'}) EXPECT_FALSE(Holds(letter)) << letter;
     machine_->RemoveCard('E');
     EXPECT_FALSE(Holds('E')) << "an empty reader";
   }
