@@ -5,6 +5,7 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
+#include "device/media_capacity.h"
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/volume_lock.h"
@@ -152,8 +153,10 @@ bool RecoveryRun::TakeOutputFolder(std::string& prefix) {
   return true;
 }
 
+win::BYTE RecoveryRun::CardKind() const { return entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind; }
+
 bool RecoveryRun::IdentifyFlashShape(const CardGeometry& geometry) {
-  const win::BYTE kind = entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind;
+  const win::BYTE kind = CardKind();
   if (IsMemoryStick(kind)) {
     pagesPerBlock_ = geometry.sectorsPerBlock;
     blockCount_ = geometry.blocksOrSectors;
@@ -184,7 +187,7 @@ bool RecoveryRun::StickOfUntoldSize(CardGeometry& geometry) {
   // The capacity query refuses a stick whose reader tells 0 pages a block or 0xFFFF blocks; the
   // run asks the person for its size instead (IdentifyFlashShape).
   constexpr win::WORD kUntoldBlocks = 0xFFFF;
-  if (!IsMemoryStick(entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind)) return false;
+  if (!IsMemoryStick(CardKind())) return false;
   std::array<win::BYTE, 4> reply{};
   if (!SendVendorCommand(card_.Handle(), AddressOf(entry_), kVendorGeometry, reply) || StartsWithNoMediaReply(reply))
     return false;
@@ -211,7 +214,8 @@ bool RecoveryRun::OpenAndIdentify() {
     ShowStringMessage(kStringNoMedia, ui::MB_ICONERROR);
     return false;
   }
-  rawFlash_ = IsRawFlashCardOrReader(entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind);
+  // A Memory Stick reader keeps its kind when it holds a Memory Stick Pro, which has no raw blocks.
+  rawFlash_ = IsRawFlashCardOrReader(CardKind()) && !HoldsMemoryStickPro(card_.Handle(), *entry_);
   if (rawFlash_) {
     if (!IdentifyFlashShape(geometry)) return false;
   } else {
@@ -244,7 +248,7 @@ bool RecoveryRun::OpenAndIdentify() {
 
 std::unique_ptr<recovery::SectorSource> RecoveryRun::OpenSource() {
   if (rawFlash_) {
-    const bool memoryStick = IsMemoryStick(entry_->readerKind != 0 ? entry_->readerKind : entry_->deviceKind);
+    const bool memoryStick = IsMemoryStick(CardKind());
     return OpenFlashMapSource(card_.Handle(), *entry_, {memoryStick, mediaSizeCode_, pagesPerBlock_, blockCount_},
                               &page_, *this);
   }

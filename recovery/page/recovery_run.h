@@ -53,6 +53,8 @@ class RecoveryRun : public recovery::RecoveryObserver {
   DeviceEntry* ChosenEntry();
   bool TakeOutputFolder(std::string& prefix);
   bool OpenAndIdentify();
+  // The entry's device kind, or the reader's kind where it names one.
+  win::BYTE CardKind() const;
   // A Memory Stick whose reader does not tell its size: true with what it told in geometry.
   bool StickOfUntoldSize(CardGeometry& geometry);
   bool IdentifyFlashShape(const CardGeometry& geometry);

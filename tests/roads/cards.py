@@ -1,6 +1,7 @@
 """The cards of the matrix, made once per work folder: plain cards by mkfs.fat and mtools (with the
 default machine's photographs, a file ending on a cluster boundary, a fragmented file and a
-deleted one), raw flash cards and the cards restores are written onto by the machine itself."""
+deleted one), raw flash cards and the cards restores are written onto by the machine itself, and
+Memory Stick Pro cards by the machine, then filled as the plain cards."""
 import os
 import random
 import shutil
@@ -88,6 +89,15 @@ def make_plain(path, spec, photos):
     os.remove(volume)
 
 
+def fill_factory_volume(path, photos):
+    """A Memory Stick Pro's factory volume (from sector 63) filled as a plain card's."""
+    offset = 63 * SECTOR
+    with open(path, "rb") as card:
+        card.seek(offset)
+        boot = card.read(SECTOR)
+    fill_volume(f"{path}@@{offset}", photos, boot[13] * struct.unpack_from("<H", boot, 11)[0])
+
+
 def master_boot_record(spec, start, sectors):
     kind = {12: 0x01, 16: 0x06 if sectors >= 65536 else 0x04, 32: 0x0C}[spec["fat"]]
     record = bytearray(SECTOR)
@@ -151,6 +161,8 @@ def make_all(work):
     for name, spec in CARDS.items():
         if spec["kind"] not in FLASH | {"mspro"} and spec.get("needs") not in NOT_YET_TOOLED:
             make_plain(os.path.join(work, name + ".img"), spec, photos)
+        if spec["kind"] == "mspro":
+            fill_factory_volume(os.path.join(work, name + ".img"), photos)
     open(os.path.join(work, "ready"), "w").close()
 
 

@@ -32,6 +32,7 @@ SUCCESS = {"backup": "Successfully completed the backup", "restore": "Successful
 ASKING = ("Please close all", "WARNING: Restore will delete", "Are you certain", "already exists")
 RECOVERY_ASKING = ("Do you really want to cancel", "less than 5MB")
 NOTHING_FOUND = "Could not find any valid image/file"
+NO_MEDIA = "Media NOT present"
 
 
 def digest(path):
@@ -187,6 +188,8 @@ def recovery_verdict(case, values, images, machine, result, changed):
         return "fail", f"a photograph's name holds other bytes: {wrong[:3]}"
     if wanted and any(NOTHING_FOUND in m for m in messages):
         return "fail", f"nothing to recover said over photographs the card holds: {sorted(wanted)}"
+    if wanted and values["event"] != "pulled/start" and any(NO_MEDIA in m for m in messages):
+        return "fail", f"no media said over a card in the reader that holds {sorted(wanted)}"
     if values["event"] == "output-pulled" and missing and not any(images["out_windows"] in m for m in told):
         return "fail", f"the output drive went away, no word names its folder: {last_words(result)}"
     if missing and not told and values["event"] != "cancel/Yes":
