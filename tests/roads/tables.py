@@ -216,8 +216,8 @@ def recovery_meets(case):
     if card and operation == "recover-deleted" and not plain(card):
         return False
     # The page's Cancel is pressed as the run starts: on raw flash cards the block map's own
-    # dialog holds the run then, and a Memory Stick Pro is told absent before it starts.
-    if card and event and event.startswith("cancel/") and kind_of(card) in FLASH | {"mspro"}:
+    # dialog holds the run then.
+    if card and event and event.startswith("cancel/") and kind_of(card) in FLASH:
         return False
     if operation and event:
         if event.startswith(RECOVERY_ONLY) and not operation.startswith("recover"):
