@@ -1,7 +1,8 @@
-"""The cards of the matrix, made once per work folder: plain cards by mkfs.fat and mtools (with the
+"""The cards of the matrix, made once per work folder (and again when their recipe changes): plain cards by mkfs.fat and mtools (with the
 default machine's photographs, a file ending on a cluster boundary, a fragmented file and a
 deleted one), raw flash cards and the cards restores are written onto by the machine itself, and
 Memory Stick Pro cards by the machine, then filled as the plain cards."""
+import hashlib
 import os
 import random
 import shutil
@@ -147,10 +148,20 @@ def spec_of(card):
     return CARDS.get(card) or TARGETS[card]
 
 
+def recipe():
+    """What the cards are made from: their table and this file."""
+    with open(__file__, "rb") as source:
+        return hashlib.sha256(repr(CARDS).encode() + source.read()).hexdigest()
+
+
 def make_all(work):
+    ready = os.path.join(work, "ready")
+    if os.path.exists(ready):
+        with open(ready) as made:
+            if made.read() == recipe():
+                return
+        shutil.rmtree(work)  # cards of an older recipe: a case must never judge by them
     os.makedirs(work, exist_ok=True)
-    if os.path.exists(os.path.join(work, "ready")):
-        return
     flash = [n for n, s in CARDS.items() if s["kind"] in FLASH | {"mspro"} and "default" not in s]
     machine_made(work, flash + sorted(TARGETS))
     default_cards = program.default_cards(os.path.join(work, "default"))
@@ -163,7 +174,8 @@ def make_all(work):
             make_plain(os.path.join(work, name + ".img"), spec, photos)
         if spec["kind"] == "mspro":
             fill_factory_volume(os.path.join(work, name + ".img"), photos)
-    open(os.path.join(work, "ready"), "w").close()
+    with open(ready, "w") as made:
+        made.write(recipe())
 
 
 def default_photos(work, card):
