@@ -214,8 +214,11 @@ bool RecoveryRun::OpenAndIdentify() {
     ShowStringMessage(kStringNoMedia, ui::MB_ICONERROR);
     return false;
   }
-  // A Memory Stick reader keeps its kind when it holds a Memory Stick Pro, which has no raw blocks.
-  rawFlash_ = IsRawFlashCardOrReader(CardKind()) && !HoldsMemoryStickPro(card_.Handle(), *entry_);
+  // A Memory Stick reader keeps its kind when it holds a card it shows as a disk of sectors (a
+  // Memory Stick Pro, or any stick in the wide firmware): the identification then measured no
+  // raw blocks, and the card is read as the backup reads it.
+  rawFlash_ = IsRawFlashCardOrReader(CardKind()) && IsRawFlashCard(entry_->deviceKind) &&
+              !HoldsMemoryStickPro(card_.Handle(), *entry_);
   if (rawFlash_) {
     if (!IdentifyFlashShape(geometry)) return false;
   } else {
