@@ -58,6 +58,9 @@ TEST(BootSector, ClustersAreCountedFromTheDataAreaWhateverTheGeometry) {
   // Geometries that describe no data area are not walked at all.
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 0, 1, 2, 512, 4000, 16, 0, 0), 0).IsFat());
   EXPECT_FALSE(ReadBootSector(BootSector("FAT12   ", 512, 1, 1, 2, 224, 20, 9, 0, 0), 0).IsFat());
+  // A root directory that ends inside a sector: no formatter writes it, and the data area it
+  // places would hold other files' bytes.
+  EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 0xFFFF, 32705, 32, 63, 0), 0).IsFat());
   EXPECT_EQ(ReadBootSector(BootSector("NTFS    ", 512, 8, 0, 0, 0, 0, 0, 0, 0), 0).fileSystem, FileSystem::Ntfs);
   EXPECT_EQ(ReadBootSector(Bytes(512, 0), 0).fileSystem, FileSystem::None);
 }

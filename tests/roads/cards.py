@@ -10,6 +10,7 @@ import struct
 import subprocess
 
 from tables import CARDS, FLASH, NOT_YET_TOOLED
+from judges import Card
 import program
 
 SECTOR = 512
@@ -19,6 +20,10 @@ DELETED_PHOTO = 1  # the photograph a plain card's person deleted, by its place 
 SM_PAGES = {0x6E: 16, 0xEA: 16, 0x6B: 16, 0xE3: 16, 0xE5: 16, 0xE6: 16, 0x73: 32, 0x75: 32, 0x76: 32, 0x79: 32,
             0x71: 32, 0xDC: 32, 0xD3: 32, 0xD5: 32}
 SMALL_PAGES = {0x6E, 0xEA}
+# A boot sector's damaged fields: offset and the bytes written there.
+DAMAGE = {"total": [(19, b"\0\0"), (32, b"\xff\xff\xff\xff")], "total-0": [(19, b"\0\0"), (32, bytes(4))],
+          "bytes-per-sector": [(11, b"\0\0")], "cluster-sectors": [(13, b"\0")], "fats": [(16, b"\xff")],
+          "root-entries": [(17, b"\xff\xff")]}
 
 
 def pages_per_block(card):
@@ -76,18 +81,50 @@ def make_plain(path, spec, photos):
     boot = open(volume, "rb").read(SECTOR)
     cluster = boot[13] * struct.unpack_from("<H", boot, 11)[0]
     fill_volume(volume, photos, cluster)
+    if spec.get("overwritten"):
+        overwrite_deleted_photo(volume, photos, cluster)
     with open(volume, "r+b") as out:
-        if spec.get("damage") == "total":
-            out.seek(19)
-            out.write(b"\0\0")
-            out.seek(32)
-            out.write(b"\xff\xff\xff\xff")
+        for at, field in DAMAGE.get(spec.get("damage"), []):
+            out.seek(at)
+            out.write(field)
         out.truncate((sectors - (start or 0)) * SECTOR)
     with open(volume, "rb") as source, open(path, "wb") as out:
         out.write(master_boot_record(spec, start, sectors) if start else b"")
         out.write(b"\0" * (offset - out.tell()) if start else b"")
         shutil.copyfileobj(source, out)
     os.remove(volume)
+
+
+def overwrite_deleted_photo(volume, photos, cluster):
+    """A file written after the deletion that takes the middle third of the deleted photograph's
+    clusters: a placeholder holding the photograph's own start takes the first third, then goes."""
+    photo = open(photos[DELETED_PHOTO], "rb").read()
+    third = -(-len(photo) // cluster) // 3 * cluster
+    spare = os.path.join(os.path.dirname(volume), "spare.bin")
+    for name, fill in (("HEAD.TMP", photo[:third]), ("LATER.BIN", random.Random(11).randbytes(third))):
+        with open(spare, "wb") as out:
+            out.write(fill)
+        mtools("mcopy", "-i", volume, spare, f"::{name}")
+    mtools("mdel", "-i", volume, "::HEAD.TMP")
+    os.remove(spare)
+
+
+def shuffle_blocks(path, pages):
+    """A SmartMedia card's good blocks but the information block moved to other places within
+    their zones (a block's address counts within its zone)."""
+    card = Card(path, "sm", pages)
+    size, image = card.block_bytes, bytearray(open(path, "rb").read())
+    rng = random.Random(5)
+    for zone in range(0, card.count, 1024):
+        movable = [n for n in range(zone, min(zone + 1024, card.count)) if not card.bad(n) and not card.system(n)]
+        places = movable[:]
+        rng.shuffle(places)
+        blocks = [bytes(image[n * size:(n + 1) * size]) for n in movable]
+        for place, block in zip(places, blocks):
+            image[place * size:(place + 1) * size] = block
+    card.image.close()
+    with open(path, "wb") as out:
+        out.write(image)
 
 
 def fill_factory_volume(path, photos):
@@ -140,7 +177,7 @@ def target_name(card):
 
 
 # The fresh raw flash cards restores write onto.
-TARGETS = {target_name(name): {k: v for k, v in spec.items() if k not in ("default", "bad")}
+TARGETS = {target_name(name): {k: v for k, v in spec.items() if k not in ("default", "bad", "shuffled")}
            for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"} and "only" not in spec}
 
 
@@ -168,6 +205,8 @@ def make_all(work):
     for name, spec in CARDS.items():
         if "default" in spec:
             shutil.copyfile(os.path.join(default_cards, spec["default"]), os.path.join(work, name + ".img"))
+        if spec.get("shuffled"):
+            shuffle_blocks(os.path.join(work, name + ".img"), pages_per_block(name))
     photos = default_photos(work, os.path.join(default_cards, "cf.img"))
     for name, spec in CARDS.items():
         if spec["kind"] not in FLASH | {"mspro"} and spec.get("needs") not in NOT_YET_TOOLED:

@@ -347,13 +347,14 @@ def not_brought_back(wanted, files):
     return sorted(name for name, data in wanted.items() if data not in held)
 
 
-def wrong_under_name(photographs, files, cut=False):
+def wrong_under_name(photographs, files, view, cut=False):
     """Files brought back under a photograph's name (a deleted entry's first letter may be
-    another) whose bytes are not that photograph's (with `cut`, nor its start)."""
+    another) whose bytes are not that photograph's (with `cut`, nor its start), nor, for a
+    photograph the card no longer holds whole, bytes the card holds in one run."""
     by_name = {name[1:].upper(): data for name, data in photographs.items()}
     return sorted(path for path, data in files.items()
-                  if not right_bytes(by_name.get(os.path.basename(path)[1:].upper(), data), data, cut))
+                  if not right_bytes(by_name.get(os.path.basename(path)[1:].upper(), data), data, view, cut))
 
 
-def right_bytes(wanted, got, cut):
-    return got == wanted or (cut and wanted.startswith(got))
+def right_bytes(wanted, got, view, cut):
+    return got == wanted or (cut and wanted.startswith(got)) or (wanted not in view and got in view)

@@ -170,7 +170,7 @@ def recovery_verdict(case, values, images, machine, result, changed):
     "nothing to recover" over photographs the card holds; the card is not written."""
     if changed & {"source", "bystander"}:
         return "fail", f"the {', '.join(sorted(changed & {'source', 'bystander'}))} card was written"
-    known, wanted = recoverable(case, values, machine)
+    known, wanted, view = recoverable(case, values, machine)
     if values["event"] == "output-pulled":
         files = judges.card_files(judges.read(images["output"]))
         stray = [name for name in files if not name.upper().startswith("OUT" + os.sep)]
@@ -183,7 +183,7 @@ def recovery_verdict(case, values, images, machine, result, changed):
     told = [m for m in messages if not any(a in m for a in RECOVERY_ASKING + (NOTHING_FOUND,))]
     # A file being written when the output disk filled up stays as far as it got; what a drive
     # that went away holds is its own.
-    wrong = [] if values["event"] == "output-pulled" else judges.wrong_under_name(known, files, cut=bool(told))
+    wrong = [] if values["event"] == "output-pulled" else judges.wrong_under_name(known, files, view, cut=bool(told))
     if wrong:
         return "fail", f"a photograph's name holds other bytes: {wrong[:3]}"
     if wanted and any(NOTHING_FOUND in m for m in messages):
@@ -199,9 +199,9 @@ def recovery_verdict(case, values, images, machine, result, changed):
 
 
 def recoverable(case, values, machine):
-    """The photographs the card holds by name, and the truth: those a carver finds whole on the
-    card as it was (deleted entries: the one the person deleted), clear of the sectors that
-    cannot be read."""
+    """The photographs the card holds by name, the truth: those a carver finds whole on the card
+    as it was (deleted entries: the one the person deleted), clear of the sectors that cannot be
+    read, and the card's view."""
     card = values["card"]
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
     pages = scenario.pages(card)
@@ -212,7 +212,7 @@ def recoverable(case, values, machine):
     truth = known
     if values["operation"] == "recover-deleted":
         truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO)]}
-    return known, judges.photographs_whole(view, truth, unreadable(case, machine, flash, pages))
+    return known, judges.photographs_whole(view, truth, unreadable(case, machine, flash, pages)), view
 
 
 def unreadable(case, machine, flash, pages):

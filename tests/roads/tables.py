@@ -41,6 +41,13 @@ CARDS = {
     "cf-sector2048-bare": dict(kind="cf", sectors=65536, fat=16, start=None, logical=2048),
     "cf-total-ffffffff": dict(kind="cf", sectors=32768, fat=16, start=63, damage="total"),
     "cf-longer-volume": dict(kind="cf", sectors=32768, fat=16, start=63, damage="longer"),
+    "cf-bytes-per-sector-0": dict(kind="cf", sectors=32768, fat=16, start=63, damage="bytes-per-sector"),
+    "cf-cluster-sectors-0": dict(kind="cf", sectors=32768, fat=16, start=63, damage="cluster-sectors"),
+    "cf-fats-255": dict(kind="cf", sectors=32768, fat=16, start=63, damage="fats"),
+    "cf-total-0": dict(kind="cf", sectors=32768, fat=16, start=63, damage="total-0"),
+    "cf-root-ffff": dict(kind="cf", sectors=32768, fat=16, start=63, damage="root-entries"),
+    # The deleted photograph's middle taken by a file written after its deletion.
+    "cf-photo-overwritten": dict(kind="cf", sectors=32768, fat=16, start=63, overwritten=True),
     "cf-blank": dict(kind="cf", sectors=32768, fat=None),
     "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True),
     "floppy-1440-blank": dict(kind="floppy", sectors=2880, fat=None),
@@ -50,6 +57,8 @@ CARDS = {
     "ls120": dict(kind="ls120", sectors=245760, fat=16, start=None),
     # Raw flash cards as the machine makes them (the default machine's hold photographs).
     "sm-32-photos": dict(kind="sm", code=0x75, default="sm.img"),
+    # The same card with its blocks moved within their zones, as a camera's writes leave them.
+    "sm-32-shuffled": dict(kind="sm", code=0x75, default="sm.img", shuffled=True),
     "sm-4": dict(kind="sm", code=0xE5),
     "sm-8": dict(kind="sm", code=0xE6),
     "sm-16-bad0": dict(kind="sm", code=0x73, bad=[0, 77]),
@@ -68,7 +77,8 @@ OPERATIONS = ["backup-whole", "backup-used", "restore-same", "restore-used", "re
 
 # Event: what happens to which card; a fault's answer is the error prompt's.
 EVENTS = ["none", "read-fault/Abort", "read-fault/Retry", "read-fault/Ignore", "read-fault/IgnoreAll",
-          "write-fault/Abort", "write-fault/Retry", "write-fault/IgnoreAll", "erase-fault/IgnoreAll",
+          "write-fault/Abort", "write-fault/Retry", "write-fault/Ignore", "write-fault/IgnoreAll", "erase-fault/Abort",
+          "erase-fault/Retry", "erase-fault/Ignore", "erase-fault/IgnoreAll",
           "pulled/start", "pulled/tenth", "pulled/half", "pulled/late", "write-protected", "declined",
           "output-full"]
 
@@ -117,7 +127,8 @@ def meets(case):
             return False
         if event == "output-full" and not operation.startswith(("backup", "recover")):
             return False
-        if event == "write-fault/Retry" and operation.startswith("format"):
+        # The format's erase prompt has no Retry.
+        if event in ("write-fault/Retry", "erase-fault/Retry") and operation.startswith("format"):
             return False
     if card and event and event.startswith("erase-fault") and plain(card):
         return False
@@ -145,7 +156,7 @@ LISTED = [
      "a block the person chose to Ignore is held in the backup as zeros and the run says success"),
     (dict(operation="duplicate", event="read-fault/Ignore*"),
      "a block the person chose to Ignore is copied as zeros and the run says success"),
-    (dict(operation="*", event="write-fault/IgnoreAll"),
+    (dict(operation="*", event="write-fault/Ignore*"),
      "a write the person chose to Ignore is skipped and the run says success"),
 ]
 
