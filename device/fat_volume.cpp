@@ -62,6 +62,12 @@ win::DWORD RootDirectorySectors(win::DWORD rootEntries, win::DWORD bytesPerSecto
                                  bytesPerSector);
 }
 
+bool FatCountsUntrustworthy(win::DWORD rootEntries, win::DWORD bytesPerSector, win::DWORD fatCount) {
+  constexpr win::DWORD kMostFats = 2;
+  return bytesPerSector == 0 || win::ULONGLONG{rootEntries} * kDirectoryEntryBytes % bytesPerSector != 0 ||
+         fatCount > kMostFats;
+}
+
 std::optional<FatVolume> ReadFatVolume(std::span<const win::BYTE> bootSector, int fatBits,
                                        win::DWORD expectedBytesPerSector) {
   const auto parameters = ReadBootParameters(bootSector);
@@ -77,7 +83,8 @@ std::optional<FatVolume> ReadFatVolume(std::span<const win::BYTE> bootSector, in
   volume.totalSectors = parameters->TotalSectors();
   if (volume.bytesPerSector != expectedBytesPerSector || !IsPowerOfTwo(volume.bytesPerSector) ||
       !IsPowerOfTwo(volume.sectorsPerCluster) || volume.sectorsPerCluster > kLargestCluster ||
-      volume.reservedSectors == 0 || volume.fatCount == 0 || volume.fatSectors == 0)
+      volume.reservedSectors == 0 || volume.fatCount == 0 || volume.fatSectors == 0 ||
+      FatCountsUntrustworthy(volume.rootEntries, volume.bytesPerSector, volume.fatCount))
     return std::nullopt;
   volume.rootSectors = RootDirectorySectors(volume.rootEntries, volume.bytesPerSector);
   const win::ULONGLONG system =

@@ -45,6 +45,10 @@ win::DWORD MostClusters(int fatBits);
 
 // Whole sectors that rootEntries 32-byte directory entries fill.
 win::DWORD RootDirectorySectors(win::DWORD rootEntries, win::DWORD bytesPerSector);
+// Boot sector counts no formatter writes, whose volume cannot be walked by them: a root directory
+// that ends inside a sector, or more than two FATs (the data area either places would hold other
+// files' bytes, as a damaged boot sector does).
+bool FatCountsUntrustworthy(win::DWORD rootEntries, win::DWORD bytesPerSector, win::DWORD fatCount);
 
 struct FatVolume {
   int fatBits = 0;  // 12, 16 or 32

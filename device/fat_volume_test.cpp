@@ -70,6 +70,16 @@ TEST(FatVolume, FieldsThatDescribeNoVolumeAreRefused) {
   boot = VolumeOfClusters(3000);
   boot[13] = 3;
   EXPECT_FALSE(ReadFatVolume(boot, 12, 512).has_value());
+  // A FAT16 volume with room for a root directory of 4,096 sectors behind two FATs of 80.
+  boot = BootSector(1 + 160 + 4096 + 20000, 1, 80);
+  win::WriteLe16(boot, 17, 0xFFF0);
+  EXPECT_TRUE(ReadFatVolume(boot, 16, 512).has_value()) << "a root directory of whole sectors";
+  win::WriteLe16(boot, 17, 0xFFFF);
+  EXPECT_FALSE(ReadFatVolume(boot, 16, 512).has_value()) << "a root directory that ends inside a sector";
+  boot = VolumeOfClusters(3000);
+  boot[16] = 3;
+  EXPECT_FALSE(ReadFatVolume(boot, 12, 512).has_value()) << "more FATs than any formatter writes";
+  boot = VolumeOfClusters(3000);
   EXPECT_FALSE(ReadFatVolume(std::span(boot).first(47), 12, 512).has_value()) << "a cut-off boot sector";
   EXPECT_FALSE(ReadBootParameters(std::span(boot).first(47)).has_value());
 }

@@ -61,6 +61,9 @@ TEST(BootSector, ClustersAreCountedFromTheDataAreaWhateverTheGeometry) {
   // A root directory that ends inside a sector: no formatter writes it, and the data area it
   // places would hold other files' bytes.
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 0xFFFF, 32705, 32, 63, 0), 0).IsFat());
+  // Nor more FATs than any formatter writes, whose root directory lies among the files.
+  EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 255, 512, 32705, 32, 63, 0), 0).IsFat());
+  EXPECT_TRUE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 32, 63, 0), 0).IsFat());
   EXPECT_EQ(ReadBootSector(BootSector("NTFS    ", 512, 8, 0, 0, 0, 0, 0, 0, 0), 0).fileSystem, FileSystem::Ntfs);
   EXPECT_EQ(ReadBootSector(Bytes(512, 0), 0).fileSystem, FileSystem::None);
 }

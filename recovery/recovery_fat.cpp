@@ -71,10 +71,10 @@ BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t vol
                                   std::uint64_t{facts.numberOfFats} * facts.sectorsPerFat +
                                   std::uint64_t{tarnlok::RootDirectorySectors(facts.rootEntries, logicalBytes)} * scale;
   // Clusters are counted from where the data area begins, never from a base that includes the
-  // sectors before the volume, and a geometry that leaves no data area (or a root directory that
-  // ends inside a sector, which no formatter writes) counts none.
-  const bool partialRoot = facts.rootEntries * 32u % logicalBytes != 0;
-  if (facts.sectorsPerCluster == 0 || partialRoot || firstData >= facts.totalSectors) {
+  // sectors before the volume, and a geometry that leaves no data area (or counts no formatter
+  // writes) counts none.
+  if (facts.sectorsPerCluster == 0 || firstData >= facts.totalSectors ||
+      tarnlok::FatCountsUntrustworthy(facts.rootEntries, logicalBytes, facts.numberOfFats)) {
     facts.clusterCount = 0;
     return facts;
   }
