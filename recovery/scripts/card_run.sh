@@ -1,6 +1,7 @@
 # Shared by the recovery's scripted runs; sourced after setting program (the Tarnlok binary) and
 # run (the run folder, made anew). Makes the run folder the current folder and gives fail,
-# windows_path, photographs, strip_app0, recover_steps, recover_e_then_g, tarnlok and has_copy;
+# windows_path, photographs, strip_app0, partitioned, recover_steps, recover_e_then_g, tarnlok and
+# has_copy;
 # Python run here imports card_bytes (filler bytes, cards with files at chosen sectors).
 name=$(basename "$0" .sh)
 program=$(realpath "$program")
@@ -27,6 +28,20 @@ photographs() {
 strip_app0() {
   python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); n = int.from_bytes(d[4:6], "big")
 open(sys.argv[2], "wb").write(d[:2] + d[4 + n:])' "$1" "${2:-$1}"
+}
+
+# The card image $3: a master boot record whose one FAT16 partition, from sector $2, is the volume
+# image $1, the sectors between them zeros.
+partitioned() {
+  python3 - "$@" <<'PY'
+import os, struct, sys
+volume, start, card = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+mbr = bytearray(512)
+mbr[446:462] = struct.pack("<B3sB3sII", 0, b"\0\0\0", 0x06, b"\0\0\0", start, os.path.getsize(volume) // 512)
+mbr[510:512] = b"\x55\xaa"
+with open(volume, "rb") as source, open(card, "wb") as out:
+    out.write(mbr + bytes((start - 1) * 512) + source.read())
+PY
 }
 
 # The steps that recover the selected card into a host folder: the settings dialog (1038) with

@@ -22,15 +22,7 @@ mkfs.fat -F 16 -n CARD -C volume.img $(((sectors - start) / 2)) > /dev/null
 mmd -i volume.img ::/DCIM
 mcopy -i volume.img photo1.jpg photo2.jpg photo3.jpg photo4.jpg ::/DCIM/
 mdel -i volume.img ::/DCIM/photo2.jpg ::/DCIM/photo4.jpg
-python3 - "$start" "$((sectors - start))" > mbr.bin <<'PY'
-import struct, sys
-start, count = int(sys.argv[1]), int(sys.argv[2])
-mbr = bytearray(512)
-mbr[446:462] = struct.pack("<B3sB3sII", 0, b"\0\0\0", 0x06, b"\0\0\0", start, count)
-mbr[510:512] = b"\x55\xaa"
-sys.stdout.buffer.write(mbr)
-PY
-{ cat mbr.bin; head -c $(((start - 1) * 512)) /dev/zero; cat volume.img; } > cf.img
+partitioned volume.img "$start" cf.img
 [ "$(stat -c %s cf.img)" -eq $((sectors * 512)) ] || fail "the card image has the wrong size"
 
 # A card without boot sector or partition table: two photographs at sector boundaries.

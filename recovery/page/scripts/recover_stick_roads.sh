@@ -59,15 +59,7 @@ truncate -s $(((sectors - start) * 512)) volume.img
 mkfs.fat -F 16 -n PRO -h "$start" volume.img > /dev/null
 mcopy -i volume.img photo1.jpg photo2.jpg photo3.jpg ::/
 mdel -i volume.img ::/photo2.jpg
-python3 - "$start" "$((sectors - start))" > mbr.bin <<'PY'
-import struct, sys
-start, count = int(sys.argv[1]), int(sys.argv[2])
-mbr = bytearray(512)
-mbr[446:462] = struct.pack("<B3sB3sII", 0, b"\0\0\0", 0x06, b"\0\0\0", start, count)
-mbr[510:512] = b"\x55\xaa"
-sys.stdout.buffer.write(mbr)
-PY
-{ cat mbr.bin; head -c $(((start - 1) * 512)) /dev/zero; cat volume.img; } > pro.img
+partitioned volume.img "$start" pro.img
 mkdir pro-truth
 mv photo1.jpg photo2.jpg photo3.jpg pro-truth/
 every_road pro-truth pro.img "\"kind\": \"mspro\", \"sectors\": $sectors"
