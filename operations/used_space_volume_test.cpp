@@ -249,7 +249,7 @@ TEST(UsedSpaceVolume, AHeaderClaimingAHugeSystemAreaIsRefusedBeforeItsBuffersAre
     win::WriteU8(boot, 13, 32);
     win::WriteLe16(boot, 14, reserved);
     win::WriteU8(boot, 16, 1);
-    win::WriteLe16(boot, 17, 16);
+    win::WriteLe16(boot, 17, 128);  // one whole sector of root entries
     win::WriteLe32(boot, 32, kCardSectors);
     win::WriteLe16(boot, 22, fatSectors);
     Bytes body = boot;
