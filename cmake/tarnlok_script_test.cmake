@@ -42,7 +42,12 @@ function(tarnlok_add_script_test name)
       -P ${PROJECT_SOURCE_DIR}/cmake/run_script_test.cmake)
   # No timeout of its own: the test preset's applies, longer under the sanitizers. Each run is a
   # whole program with its threads: two processors keep parallel runs from starving each other.
-  set_tests_properties(script.${name} PROPERTIES PROCESSORS 2 LABELS script)
+  set_tests_properties(script.${name} PROPERTIES PROCESSORS 2 LABELS script FIXTURES_SETUP script.${name})
+  # Once the run and every check on it are done, what it left goes (tidy_script_run.cmake).
+  add_test(NAME script.${name}.tidy
+    COMMAND ${CMAKE_COMMAND} -DRUN_DIR=${CMAKE_CURRENT_BINARY_DIR}/script-runs/${name}
+      -P ${PROJECT_SOURCE_DIR}/cmake/tidy_script_run.cmake)
+  set_tests_properties(script.${name}.tidy PROPERTIES FIXTURES_CLEANUP script.${name} LABELS script)
 endfunction()
 
 # tarnlok_add_script_check(run check [BEFORE] COMMAND command...)
@@ -58,11 +63,6 @@ function(tarnlok_add_script_check run check)
     set_tests_properties(script.${run}.${check} PROPERTIES FIXTURES_SETUP ${fixture} LABELS script)
     set_property(TEST script.${run} APPEND PROPERTY FIXTURES_REQUIRED ${fixture})
   else()
-    set(fixture script.${run})
-    get_property(made TEST script.${run} PROPERTY FIXTURES_SETUP)
-    if(NOT fixture IN_LIST made)
-      set_property(TEST script.${run} APPEND PROPERTY FIXTURES_SETUP ${fixture})
-    endif()
-    set_tests_properties(script.${run}.${check} PROPERTIES FIXTURES_REQUIRED ${fixture} LABELS script)
+    set_tests_properties(script.${run}.${check} PROPERTIES FIXTURES_REQUIRED script.${run} LABELS script)
   endif()
 endfunction()

@@ -340,11 +340,20 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--report")
     parser.add_argument("--keep", action="store_true", help="keep every case's folder (--case keeps its own)")
+    parser.add_argument("--tidy", action="store_true", help="remove the made cards (gigabytes) when done")
     args = parser.parse_args()
     args.keep = args.keep or bool(args.case)
     program.PROGRAM = os.path.abspath(args.program)
     work = os.path.abspath(args.work)
     started = time.monotonic()
+    try:
+        return run_cases(args, work, started)
+    finally:
+        if args.tidy:
+            shutil.rmtree(os.path.join(work, "cards"), ignore_errors=True)
+
+
+def run_cases(args, work, started):
     cards.make_all(os.path.join(work, "cards"))
     cases = generate.generate()
     numbers = chosen(args, cases)

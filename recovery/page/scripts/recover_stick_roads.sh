@@ -46,6 +46,7 @@ every_road() {
       fi
       [ "$(sha256sum < "$card")" = "$sum" ] || missing+=" (the card changed)"
       [ -z "$missing" ] || failed+=("$(basename "$image") on Windows $windows with {${readers[i]}}:$missing")
+      [ -n "${TARNLOK_KEEP_RUNS:-}" ] || rm -rf "$card" "$run/data-$road" "$out"
     done
   done
 }

@@ -14,6 +14,8 @@ rm -rf "$run"
 mkdir -p "$run/runtime"
 chmod 700 "$run/runtime"
 cd "$run"
+# Card images make a run hundreds of megabytes: they go when it ends (TARNLOK_KEEP_RUNS=1 keeps them).
+[ -n "${TARNLOK_KEEP_RUNS:-}" ] || trap 'cd / && rm -rf "$run"' EXIT
 fail() { echo "recovery_guards: $*" >&2; exit 1; }
 
 tarnlok() {
