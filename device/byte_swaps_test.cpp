@@ -28,5 +28,12 @@ TEST(SizeTexts, MediaWordsAndSizes) {
   EXPECT_EQ(second, "");
 }
 
+TEST(SizeTexts, SizesFromTwoToThe31MegabytesUpReadAsPositive) {
+  std::string first, second;
+  FormatSizeTexts(0x80000000, first, 0xFFFFFFFF, second);
+  EXPECT_EQ(first, " 2147483648 MB\n");
+  EXPECT_EQ(second, " 4294967295 MB\n");
+}
+
 }  // namespace
 }  // namespace tarnlok

@@ -214,13 +214,4 @@ int GetMediaCapacity(win::HANDLE handle, DeviceEntry* entry, win::DWORD* sizeOrC
   return PlainCardCapacity(handle, *entry, out);
 }
 
-bool HoldsMemoryStickPro(win::HANDLE handle, const DeviceEntry& entry) {
-  // INQUIRY, which every firmware takes in one form, carries the maker's media status word.
-  constexpr std::array<win::BYTE, 6> kInquiry{win::kScsiInquiry, 0, 0, 0, kInquiryLength, 0};
-  InquiryReply reply{};
-  if (!SendStandardCommand(handle, entry, kInquiry, reply, kScsiDataIn)) return false;
-  const win::DWORD status = win::ReadLe32(reply, win::inquiry_data::kReaderStatusWord);
-  return (status & kStatusMemoryStick) != 0 && (status & kStatusMemoryStickPro) != 0;
-}
-
 }  // namespace tarnlok

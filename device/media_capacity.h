@@ -15,8 +15,4 @@ namespace tarnlok {
 int GetMediaCapacity(win::HANDLE handle, DeviceEntry* entry, win::DWORD* sizeOrCode, win::DWORD* sectorsOrBlocks,
                      win::DWORD* sectorsPerBlock, win::BYTE* writeProtected, win::DWORD* bytesPerSector);
 
-// Whether the reader's media status tells a Memory Stick Pro in it now. A reader's kind stays with its
-// entry whatever card it holds; a Pro is a disk of sectors, not a raw flash card.
-bool HoldsMemoryStickPro(win::HANDLE handle, const DeviceEntry& entry);
-
 }  // namespace tarnlok

@@ -16,7 +16,7 @@ std::string SizeCodeText(win::DWORD code) {
 
 std::string SizeText(win::DWORD size) {
   if (size == 0) return {};
-  return " " + std::to_string(static_cast<int>(size)) + " " + LoadProgramString(kStringMegabytes) + "\n";
+  return " " + std::to_string(size) + " " + LoadProgramString(kStringMegabytes) + "\n";
 }
 
 }  // namespace

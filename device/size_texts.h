@@ -11,7 +11,7 @@ namespace tarnlok {
 // empty for a code that names no size.
 void FormatSizeCodeTexts(win::DWORD code1, std::string& text1, win::DWORD code2, std::string& text2);
 
-// Each text becomes " %d MB\n" of its size, empty for 0.
+// Each text becomes " %u MB\n" of its size, empty for 0.
 void FormatSizeTexts(win::DWORD size1, std::string& text1, win::DWORD size2, std::string& text2);
 
 }  // namespace tarnlok

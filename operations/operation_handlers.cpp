@@ -59,7 +59,7 @@ RunProgress::RunProgress(ui::CWnd& page, int blockValueId, int percentId, ui::CP
 
 std::string BlockNumberText(win::DWORD number) {
   char text[32];
-  std::snprintf(text, sizeof(text), " %d (0x%X)", static_cast<int>(number), static_cast<unsigned>(number));
+  std::snprintf(text, sizeof(text), " %u (0x%X)", static_cast<unsigned>(number), static_cast<unsigned>(number));
   return text;
 }
 

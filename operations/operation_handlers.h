@@ -50,7 +50,7 @@ class RunProgress {
   RunProgress(ui::CWnd& page, int blockValueId, int percentId, ui::CProgressCtrl& bar);
   void SetTotal(win::ULONGLONG total) { total_ = total; }
   win::ULONGLONG Total() const { return total_; }
-  // Shows " %d (0x%X)" of blockNumber and the percentage that position is of the total.
+  // Shows " %u (0x%X)" of blockNumber and the percentage that position is of the total.
   void Show(win::DWORD blockNumber, win::ULONGLONG position);
   // Shows the last block number, 100 % and a full bar.
   void Finish(win::DWORD lastBlockNumber);
@@ -65,7 +65,7 @@ class RunProgress {
   win::DWORD lastShown_ = 0;
 };
 
-// " %d (0x%X)" of a number, as the operation pages show block counts.
+// " %u (0x%X)" of a number, as the operation pages show block counts.
 std::string BlockNumberText(win::DWORD number);
 
 enum class StepResult { Done, Aborted, CardGone };

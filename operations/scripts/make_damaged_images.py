@@ -3,7 +3,8 @@
 and used-space backup images of it written by the image format's rules: sound.FMB, and three
 damaged ones a restore must refuse: kind.FMB, whose header calls the volume FAT16; self.FMB,
 whose first cluster record chains into its own cluster; zeros.FMB, with a record of zeros in
-front of the records.
+front of the records; huge.FMB, whose header tells a card of 2^31 MB, one sector larger than
+the disk.
 """
 import os
 import shutil
@@ -44,9 +45,9 @@ def used_space_body(card):
     return body, records_at, used * per_cluster, total
 
 
-def header(total, used, file_system=1):
-    return struct.pack("<I16sBIIIBIBBBII2x", 51, b"QUARNWELL", 0, 1, 1, total, 1, SECTOR, 1, file_system, 0, 0,
-                       used)
+def header(total, used, file_system=1, megabytes=1):
+    return struct.pack("<I16sBIIIBIBBBII2x", 51, b"QUARNWELL", 0, megabytes, 1, total, 1, SECTOR, 1, file_system, 0,
+                       0, used)
 
 
 if __name__ == "__main__":
@@ -65,6 +66,7 @@ if __name__ == "__main__":
         "kind": header(total, used, 2) + body,
         "self": header(total, used) + body[:records_at + 4] + struct.pack("<I", 2) + body[records_at + 8:],
         "zeros": header(total, used) + body[:records_at] + bytes(8) + body[records_at:],
+        "huge": header(total + 1, used, megabytes=0x80000000) + body,
     }
     for name, image in images.items():
         with open(os.path.join(folder, f"{name}.FMB"), "wb") as file:

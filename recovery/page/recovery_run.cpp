@@ -217,8 +217,7 @@ bool RecoveryRun::OpenAndIdentify() {
   // A Memory Stick reader keeps its kind when it holds a card it shows as a disk of sectors (a
   // Memory Stick Pro, or any stick in the wide firmware): the identification then measured no
   // raw blocks, and the card is read as the backup reads it.
-  rawFlash_ = IsRawFlashCardOrReader(CardKind()) && IsRawFlashCard(entry_->deviceKind) &&
-              !HoldsMemoryStickPro(card_.Handle(), *entry_);
+  rawFlash_ = IsRawFlashCardOrReader(CardKind()) && IsRawFlashCard(entry_->deviceKind);
   if (rawFlash_) {
     if (!IdentifyFlashShape(geometry)) return false;
   } else {
