@@ -157,6 +157,8 @@ def description(card, image):
         described["sectors"] = spec["sectors"]
     if spec.get("bad"):
         described["factoryBadBlocks"] = spec["bad"]
+    if spec.get("untold"):
+        described["geometryHidden"] = True
     return described
 
 

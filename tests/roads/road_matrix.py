@@ -192,7 +192,9 @@ def recovery_verdict(case, values, images, machine, result, changed):
         return "fail", f"no media said over a card in the reader that holds {sorted(wanted)}"
     if values["event"] == "output-pulled" and missing and not any(images["out_windows"] in m for m in told):
         return "fail", f"the output drive went away, no word names its folder: {last_words(result)}"
-    if missing and not told and values["event"] != "cancel/Yes":
+    if values["event"] == "media-size/Cancel" and files:
+        return "fail", f"the stick's size was not given, yet files came back: {sorted(files)[:3]}"
+    if missing and not told and values["event"] not in ("cancel/Yes", "media-size/Cancel"):
         return "fail", f"{missing} not brought back, without a word why"
     return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} photographs back"
                     + (f", told: {told[-1][:80]}" if told else ""))

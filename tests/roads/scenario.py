@@ -4,7 +4,7 @@ the error prompt with the case's answer, a message box with OK, else Yes; a decl
 answers the first box (the confirmation) with Cancel or No."""
 import random
 
-from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain
+from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain, reads_raw
 from cards import SECTOR, description, page_bytes, pages_per_block
 from judges import Card
 
@@ -139,11 +139,8 @@ def script(case, images):
 
 
 def offers_panoramic(case):
-    """The Format page offers panoramic mode for a SmartMedia card its reader reads page by page:
-    not through the wide firmware, on NT4, nor through the older firmware on 2000 and XP."""
-    family, reader = case["family"], case["reader"]
-    return kind_of(case["card"]) == "sm" and reader != "usb-wide" and family != "nt4" and not (
-        family in ("2000", "xp") and reader == "usb-older")
+    """The Format page offers panoramic mode for a SmartMedia card its reader reads page by page."""
+    return kind_of(case["card"]) == "sm" and reads_raw(case["family"], case["reader"])
 
 
 def recovery_script(case, letter, folder):
@@ -162,8 +159,21 @@ def recovery_script(case, letter, folder):
         steps += "press 1\n"
     if event == "output-full":
         steps += f"freespace {OUTPUT_FREE}\n"
-    steps += "press 1036\n"
+    steps += "press 1036\n" + media_size(case)
     return steps + (f"press 1037\nreply {answer}\n" if event.startswith("cancel") else "")
+
+
+def media_size(case):
+    """The media type dialog's answer, where the run asks for the size of a stick read page by
+    page (a stick pulled at the start has left before): Cancel, or the row of its size (4 MB first,
+    each row twice the one before)."""
+    spec = CARDS[case["card"]]
+    if not (spec.get("untold") and reads_raw(case["family"], case["reader"])) or case["event"] == "pulled/start":
+        return ""
+    if case["event"] == "media-size/Cancel":
+        return "press 2\n"
+    megabytes = spec["blocks"] * spec["pages"] * SECTOR >> 20
+    return f"select 1127 {(megabytes // 4).bit_length() - 1}\npress 1\n"
 
 
 def card_bytes(card):

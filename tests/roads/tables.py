@@ -245,3 +245,34 @@ _meets_before_recovery = meets
 
 def meets(case):  # noqa: F811 (the recovery's rules on top of the other roads')
     return _meets_before_recovery(case) and recovery_meets(case)
+
+
+def reads_raw(family, reader):
+    """Whether the reader reads a raw flash card page by page (else it shows the card as plain
+    sectors): not through the wide firmware, on NT4, nor through the older firmware on 2000 and
+    XP."""
+    return reader != "usb-wide" and family != "nt4" and not (family in ("2000", "xp") and reader == "usb-older")
+
+
+# A Memory Stick whose reader does not tell its size: read page by page, the recovery asks for
+# it in the media type dialog, answered with the stick's size or Cancel.
+CARDS["ms-64-untold"] = dict(kind="ms", blocks=4096, pages=32, default="ms.img", untold=True, only="recover")
+EVENTS.append("media-size/Cancel")
+
+
+def media_size_meets(case):
+    family, reader, card, event = case.get("family"), case.get("reader"), case.get("card"), case.get("event")
+    if event != "media-size/Cancel":
+        return True
+    if card and not CARDS[card].get("untold"):
+        return False
+    if reader and "ms" not in READERS[reader][1]:
+        return False
+    return reads_raw(family, reader)
+
+
+_meets_before_media_size = meets
+
+
+def meets(case):  # noqa: F811 (the media type dialog's rules on top)
+    return _meets_before_media_size(case) and media_size_meets(case)
