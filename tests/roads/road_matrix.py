@@ -33,6 +33,8 @@ ASKING = ("Please close all", "WARNING: Restore will delete", "Are you certain",
 RECOVERY_ASKING = ("Do you really want to cancel", "less than 5MB")
 NOTHING_FOUND = "Could not find any valid image/file"
 NO_MEDIA = "Media NOT present"
+# A raw flash card's run cancelled in the media type or the block map's dialog.
+STOPPED_BEFORE_READING = ("media-size/Cancel", "block-map/Yes")
 
 
 def digest(path):
@@ -192,9 +194,9 @@ def recovery_verdict(case, values, images, machine, result, changed):
         return "fail", f"no media said over a card in the reader that holds {sorted(wanted)}"
     if values["event"] == "output-pulled" and missing and not any(images["out_windows"] in m for m in told):
         return "fail", f"the output drive went away, no word names its folder: {last_words(result)}"
-    if values["event"] == "media-size/Cancel" and files:
-        return "fail", f"the stick's size was not given, yet files came back: {sorted(files)[:3]}"
-    if missing and not told and values["event"] not in ("cancel/Yes", "media-size/Cancel"):
+    if values["event"] in STOPPED_BEFORE_READING and files:
+        return "fail", f"the run was cancelled before it read the card, yet files came back: {sorted(files)[:3]}"
+    if missing and not told and values["event"] not in STOPPED_BEFORE_READING + ("cancel/Yes",):
         return "fail", f"{missing} not brought back, without a word why"
     return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} photographs back"
                     + (f", told: {told[-1][:80]}" if told else ""))

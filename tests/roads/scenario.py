@@ -160,6 +160,8 @@ def recovery_script(case, letter, folder):
     if event == "output-full":
         steps += f"freespace {OUTPUT_FREE}\n"
     steps += "press 1036\n" + media_size(case)
+    if event.startswith("block-map/"):
+        return steps + f"press 2\nreply {answer}\n"
     return steps + (f"press 1037\nreply {answer}\n" if event.startswith("cancel") else "")
 
 

@@ -257,22 +257,27 @@ def reads_raw(family, reader):
 # A Memory Stick whose reader does not tell its size: read page by page, the recovery asks for
 # it in the media type dialog, answered with the stick's size or Cancel.
 CARDS["ms-64-untold"] = dict(kind="ms", blocks=4096, pages=32, default="ms.img", untold=True, only="recover")
-EVENTS.append("media-size/Cancel")
+# The block map's dialog, shown while a raw flash card read page by page is mapped: its Cancel
+# pressed, and the question that follows answered Yes or No.
+EVENTS += ["media-size/Cancel", "block-map/Yes", "block-map/No"]
 
 
-def media_size_meets(case):
-    family, reader, card, event = case.get("family"), case.get("reader"), case.get("card"), case.get("event")
-    if event != "media-size/Cancel":
+def raw_dialogs_meet(case):
+    family, reader, card = case.get("family"), case.get("reader"), case.get("card")
+    operation, event = case.get("operation"), case.get("event")
+    if not (event or "").startswith(("media-size/", "block-map/")):
         return True
-    if card and not CARDS[card].get("untold"):
+    if card and not (CARDS[card].get("untold") if event.startswith("media-size/") else kind_of(card) in FLASH):
         return False
-    if reader and "ms" not in READERS[reader][1]:
+    if reader and not READERS[reader][1] & FLASH:
+        return False
+    if operation and operation != "recover-raw":
         return False
     return reads_raw(family, reader)
 
 
-_meets_before_media_size = meets
+_meets_before_raw_dialogs = meets
 
 
-def meets(case):  # noqa: F811 (the media type dialog's rules on top)
-    return _meets_before_media_size(case) and media_size_meets(case)
+def meets(case):  # noqa: F811 (the raw flash dialogs' rules on top)
+    return _meets_before_raw_dialogs(case) and raw_dialogs_meet(case)
