@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cards  # noqa: E402
 import generate  # noqa: E402
 import judges  # noqa: E402
+import other_files  # noqa: E402
 import program  # noqa: E402
 import scenario  # noqa: E402
 import tables  # noqa: E402
@@ -198,14 +199,14 @@ def recovery_verdict(case, values, images, machine, result, changed):
         return "fail", f"the run was cancelled before it read the card, yet files came back: {sorted(files)[:3]}"
     if missing and not told and values["event"] not in STOPPED_BEFORE_READING + ("cancel/Yes",):
         return "fail", f"{missing} not brought back, without a word why"
-    return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} photographs back"
+    return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} files back"
                     + (f", told: {told[-1][:80]}" if told else ""))
 
 
 def recoverable(case, values, machine):
-    """The photographs the card holds by name, the truth: those a carver finds whole on the card
-    as it was (deleted entries: the one the person deleted), clear of the sectors that cannot be
-    read, and the card's view."""
+    """The photographs and files of other types the card holds by name, the truth: those a carver
+    finds whole on the card as it was (deleted entries: those the person deleted), clear of the
+    sectors that cannot be read, and the card's view."""
     card = values["card"]
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
     pages = scenario.pages(card)
@@ -213,9 +214,10 @@ def recoverable(case, values, machine):
     known = cards.photographs(case.cards)
     known.update((os.path.basename(name), data) for name, data in judges.card_files(view).items()
                  if name.upper().endswith(".JPG") and data not in known.values())
+    known.update(other_files.files(os.path.join(case.cards, "others")))
     truth = known
     if values["operation"] == "recover-deleted":
-        truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO)]}
+        truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO), *other_files.DELETED]}
     return known, judges.photographs_whole(view, truth, unreadable(case, machine, flash, pages)), view
 
 

@@ -31,11 +31,12 @@ TWINS = {"twin-first", "twin-second"}
 #   partition table), logical sector size, hidden sectors written (None: as mkfs.fat writes),
 #   and `damage` of the boot sector after filling.
 CARDS = {
-    "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63),
-    "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048),
+    # `others`: files of other types than photographs too (other_files.py).
+    "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63, others=True),
+    "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048, others=True),
     "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None),
     "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63),
-    "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192),
+    "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192, others=True),
     "cf-hidden-wrong": dict(kind="cf", sectors=32768, fat=16, start=63, hidden=0),
     "cf-sector1024": dict(kind="cf", sectors=65536, fat=16, start=63, logical=1024),
     "cf-sector2048-bare": dict(kind="cf", sectors=65536, fat=16, start=None, logical=2048),
@@ -49,7 +50,7 @@ CARDS = {
     # The deleted photograph's middle taken by a file written after its deletion.
     "cf-photo-overwritten": dict(kind="cf", sectors=32768, fat=16, start=63, overwritten=True),
     "cf-blank": dict(kind="cf", sectors=32768, fat=None),
-    "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True),
+    "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True, others=True),
     "floppy-1440-blank": dict(kind="floppy", sectors=2880, fat=None),
     "floppy-720": dict(kind="floppy", sectors=1440, fat=12, start=None, floppy=True, needs="floppy-geometries"),
     "floppy-1200": dict(kind="floppy", sectors=2400, fat=12, start=None, floppy=True, needs="floppy-geometries"),
