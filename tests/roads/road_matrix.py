@@ -33,6 +33,7 @@ SUCCESS = {"backup": "Successfully completed the backup", "restore": "Successful
 ASKING = ("Please close all", "WARNING: Restore will delete", "Are you certain", "already exists")
 RECOVERY_ASKING = ("Do you really want to cancel", "less than 5MB")
 NOTHING_FOUND = "Could not find any valid image/file"
+SWAP_BOX = "Please insert a new blank writable media"
 NO_MEDIA = "Media NOT present"
 # A raw flash card's run cancelled in the media type or the block map's dialog.
 STOPPED_BEFORE_READING = ("media-size/Cancel", "block-map/Yes")
@@ -140,6 +141,8 @@ def judged(case, values):
         why = backup_right({**values, "event": "none"}, images, flash, scenario.pages(values["card"]))
         if why:
             return "fail", f"the backup the restore reads is wrong: {why}"
+    if scenario.counting_prompts(values):
+        images["boxes_before_swap"] = counted_boxes(case, values, machine)
     kept = {name: digest(path) for name, path in images.items() if name in ("source", "bystander", "target", "image")}
     before = set(os.listdir(case.folder))
     result = program.run_machine(case.folder, "run", machine, scenario.script(values, images))
@@ -157,6 +160,21 @@ def judged(case, values):
     if case.family == "recover":
         return recovery_verdict(case, values, images, machine, result, changed)
     return verdict_of(case, values, images, result, changed)
+
+
+def counted_boxes(case, values, machine):
+    """The boxes before Duplicate's card swap, counted by a run on copies of the cards (it goes on
+    to duplicate the card onto itself)."""
+    scratch = case.path("count-cards")
+    os.makedirs(scratch)
+    readers = []
+    for reader in machine["readers"]:
+        copy = os.path.join(scratch, os.path.basename(reader["card"]["image"]))
+        shutil.copyfile(reader["card"]["image"], copy)
+        readers.append({**reader, "card": {**reader["card"], "image": copy}})
+    counted = program.run_machine(case.folder, "count", {**machine, "readers": readers}, scenario.counting_script(values))
+    shutil.rmtree(scratch)
+    return scenario.boxes_before(counted.messages(), SWAP_BOX)
 
 
 def output_image(images):

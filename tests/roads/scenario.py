@@ -129,13 +129,34 @@ def script(case, images):
         return (f"press 1\ndevice {target_letter}:\ntab Tools\npress 1169\ntext 1058 {images['image_windows']}\n"
                 f"press 1067\n{first}" + more)
     if operation == "duplicate":
-        before_swap = answers(case, 2 if event.startswith("read-fault") else 1)
-        return (f"press 1\ndevice {source_letter}:\ntab Tools\npress 1170\npress 1068\n{before_swap}wait 500\n"
+        boxes = images.get("boxes_before_swap", 2 if event.startswith("read-fault") else 1)
+        return (f"{duplicate_start(source_letter)}{answers(case, boxes)}wait 500\n"
                 f"card swap {source_letter}: {target_letter}:\n" + more)
     choice = 1082 if operation == "format-quick" else 1083
     panoramic = "check 1278\n" if operation == "format-low-level" and offers_panoramic(case) else ""
     return (f"press 1\ndevice {source_letter}:\ntab Tools\npress 1172\ncheck {choice}\n{panoramic}uncheck 1085\n"
             f"press 1089\n{first}" + more)
+
+
+def duplicate_start(letter):
+    return f"press 1\ndevice {letter}:\ntab Tools\npress 1170\npress 1068\n"
+
+
+def counting_prompts(case):
+    """Whether Duplicate's read prompts before the card swap come in a number only a run tells: a
+    read fault on a raw flash card answered Ignore, asked per page or per run of sectors."""
+    return case["operation"] == "duplicate" and case["event"] == "read-fault/Ignore" and not plain(case["card"])
+
+
+def counting_script(case):
+    """A Duplicate that answers every read prompt Ignore and every box OK: its boxes before the card
+    swap's are the count the case's run answers."""
+    return duplicate_start(letters(case)[0]) + "reply Ignore|OK|Yes\n" * 600 + "wait 500\nquit\n"
+
+
+def boxes_before(messages, text):
+    """How many boxes came before the one that shows the text (all of them when none does)."""
+    return next((n for n, message in enumerate(messages) if text in message), len(messages))
 
 
 def offers_panoramic(case):

@@ -206,14 +206,15 @@ def sizes_meet(case):
 def duplicate_prompts_known(case):
     """Before Duplicate asks for the other card its read prompts must come in a known number. On a
     raw flash card Ignore asks for each page or for each run of sectors, as the reader's road
-    reads the card; a fault that happens once on a fresh card's system area, or on the first
-    sector of a blank card (its only place to strike), is taken by the reads before the run."""
+    reads the card: a run of its own counts them first (scenario.counted_prompts). A fault that
+    happens once on a fresh card's system area, or on the first sector of a blank card (its only
+    place to strike), is taken by the reads before the run."""
     card, operation, event = case.get("card"), case.get("operation"), case.get("event")
     if not (card and operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry")):
         return True
     if plain(card):
         return CARDS[card].get("fat", "") is not None
-    return event == "read-fault/Retry" and "default" in CARDS[card]
+    return event == "read-fault/Ignore" or "default" in CARDS[card]
 
 
 # Recovery: over the deleted entries of a card's file system, and over its raw sectors (a plain
