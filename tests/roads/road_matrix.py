@@ -172,7 +172,8 @@ def counted_boxes(case, values, machine):
         copy = os.path.join(scratch, os.path.basename(reader["card"]["image"]))
         shutil.copyfile(reader["card"]["image"], copy)
         readers.append({**reader, "card": {**reader["card"], "image": copy}})
-    counted = program.run_machine(case.folder, "count", {**machine, "readers": readers}, scenario.counting_script(values))
+    script = scenario.counting_script(values)
+    counted = program.run_machine(case.folder, "count", {**machine, "readers": readers}, script)
     shutil.rmtree(scratch)
     return scenario.boxes_before(counted.messages(), SWAP_BOX)
 
