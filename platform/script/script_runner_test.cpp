@@ -6,10 +6,12 @@
 
 #include "platform/ui/controls/list_box.h"
 #include "platform/ui/dialogs/cdialog.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
+#include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/win_app.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/host/host_free_space.h"
@@ -39,6 +41,7 @@ CONTROL 16 BUTTON "Two" 115 25 40 10 AUTORADIOBUTTON
 CONTROL 18 BUTTON "Child" 185 25 40 14 PUSHBUTTON TABSTOP GROUP
 CONTROL 19 BUTTON "Off" 5 40 40 14 PUSHBUTTON TABSTOP DISABLED
 CONTROL 23 BUTTON "Ghost" 50 40 40 14 PUSHBUTTON HIDDEN
+CONTROL 24 BUTTON "Progress" 95 40 40 14 PUSHBUTTON TABSTOP
 CONTROL 20 EDIT "start" 5 60 120 12 TABSTOP BORDER
 CONTROL 21 LISTBOX "" 130 60 60 40 NOTIFY TABSTOP BORDER
 CONTROL 22 STATIC "" 5 80 120 10 LEFT
@@ -87,6 +90,15 @@ class Prompt : public ui::CDialog {
   }
 };
 
+class Modeless : public ui::CDialog {
+ public:
+  Modeless() : CDialog(601) {}
+  bool cancelled = false;
+
+ protected:
+  void OnCancel() override { cancelled = true; }
+};
+
 class Bench : public ui::CDialog {
  public:
   Bench() : CDialog(600) {}
@@ -99,6 +111,7 @@ class Bench : public ui::CDialog {
                                         ui::OnCommand(13, &Bench::Stop),
                                         ui::OnCommand(17, &Bench::ShowPrompt),
                                         ui::OnCommand(18, &Bench::Child),
+                                        ui::OnCommand(24, &Bench::Progress),
                                         ui::OnControl(ui::EN_CHANGE, 20, &Bench::OnEditChange),
                                         ui::OnControl(ui::LBN_SELCHANGE, 21, &Bench::OnRowChange),
                                         ui::OnControl(ui::BN_CLICKED, 14, &Bench::OnKeep),
@@ -159,6 +172,27 @@ class Bench : public ui::CDialog {
   void Child() {
     CDialog child(601, this);
     childResult = child.DoModal();
+  }
+  // A progress dialog's way: modeless, the bench disabled below it, its Cancel polled by the
+  // run's pump.
+  void Progress() {
+    Modeless progress;
+    EnableWindow(win::FALSE);
+    progress.Create(601, this);
+    progress.ShowWindow(ui::SW_SHOW);
+    busy = true;
+    while (!progress.cancelled) {
+      ui::MSG msg;
+      while (ui::PeekMessage(&msg, nullptr, 0, 0, ui::PM_REMOVE)) {
+        if (ui::IsDialogMessage(progress.m_hWnd, &msg)) continue;
+        ui::TranslateMessage(&msg);
+        ui::DispatchMessage(&msg);
+      }
+    }
+    busy = false;
+    progress.DestroyWindow();
+    EnableWindow(win::TRUE);
+    Show("cancelled");
   }
   void OnEditChange() {
     ++edits;
@@ -257,6 +291,10 @@ TEST_F(Runner, FileAndFolderDialogsTakeWindowsPaths) {
 TEST_F(Runner, StepsRunInsideARunningOperationsPumpAndWaitForItsEnd) {
   bench.pumpLimit = 1000000;
   EXPECT_EQ(Run("press 12\npress 13\nwait\nexpect 22 stopped\nquit\n"), "") << "Stop pressed while the run pumps";
+}
+
+TEST_F(Runner, AModelessDialogThatDisabledTheWindowBelowTakesThePress) {
+  EXPECT_EQ(Run("press 24\ntext 30 inner\npress 2\nwait\nexpect 22 cancelled\nquit\n"), "");
 }
 
 TEST_F(Runner, WaitReturnsWhenTheOperationEnds) { EXPECT_EQ(Run("press 12\nwait 60\nexpect 22 finished\nquit\n"), ""); }

@@ -120,8 +120,13 @@ bool IsCheckable(HWND control) {
 }  // namespace
 
 HWND InputWindow() {
-  if (const HWND modal = ui::CurrentModalDialog()) return modal;
-  return MainWindow();
+  const HWND modal = ui::CurrentModalDialog();
+  const HWND below = modal != nullptr ? modal : MainWindow();
+  // A modeless dialog that disabled the window below it for a step's length (a progress
+  // dialog) takes the input while it is open.
+  const HWND active = ui::GetActiveWindow();
+  if (!ui::IsWindowEnabled(below) && active != nullptr && active != below && ui::IsWindowEnabled(active)) return active;
+  return below;
 }
 
 void SelectDevice(char letter, int deviceListId) {

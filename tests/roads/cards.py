@@ -11,6 +11,7 @@ import subprocess
 
 from tables import CARDS, FLASH, NOT_YET_TOOLED
 from judges import Card
+import other_files
 import program
 
 SECTOR = 512
@@ -40,12 +41,16 @@ def mtools(*args):
     subprocess.run(args, check=True, capture_output=True, env=env)
 
 
-def fill_volume(volume, photos, cluster):
-    """Files a camera and a person leave, some deleted, one fragmented, one ending on a cluster."""
+def fill_volume(volume, photos, cluster, others=None):
+    """Files a camera and a person leave, some deleted, one fragmented, one ending on a cluster;
+    with `others`, the folder of files of other types, copied after the photographs, two of them
+    deleted last."""
     rng = random.Random(7)
     mtools("mmd", "-i", volume, "::DCIM", "::DCIM/100TEST")
     for number, photo in enumerate(photos):
         mtools("mcopy", "-i", volume, photo, f"::DCIM/100TEST/{photo_name(number)}")
+    for name in sorted(os.listdir(others)) if others else []:
+        mtools("mcopy", "-i", volume, os.path.join(others, name), f"::{name}")
     spare = os.path.join(os.path.dirname(volume), "spare.bin")
     for name, size in (("EVEN.BIN", cluster * 3), ("GAP.BIN", cluster * 2), ("TAIL.BIN", cluster + 1)):
         with open(spare, "wb") as out:
@@ -57,9 +62,11 @@ def fill_volume(volume, photos, cluster):
     mtools("mcopy", "-i", volume, spare, "::Fragmented note.txt")
     mtools("mdel", "-i", volume, f"::DCIM/100TEST/{photo_name(DELETED_PHOTO)}")
     os.remove(spare)
+    for name in other_files.DELETED if others else []:
+        mtools("mdel", "-i", volume, f"::{name}")
 
 
-def make_plain(path, spec, photos):
+def make_plain(path, spec, photos, others):
     sectors, start = spec["sectors"], spec.get("start")
     if spec.get("fat") is None:
         with open(path, "wb") as out:
@@ -80,7 +87,7 @@ def make_plain(path, spec, photos):
     subprocess.run(command + [volume], check=True, capture_output=True)
     boot = open(volume, "rb").read(SECTOR)
     cluster = boot[13] * struct.unpack_from("<H", boot, 11)[0]
-    fill_volume(volume, photos, cluster)
+    fill_volume(volume, photos, cluster, others if spec.get("others") else None)
     if spec.get("overwritten"):
         overwrite_deleted_photo(volume, photos, cluster)
     with open(volume, "r+b") as out:
@@ -157,6 +164,8 @@ def description(card, image):
         described["sectors"] = spec["sectors"]
     if spec.get("bad"):
         described["factoryBadBlocks"] = spec["bad"]
+    if spec.get("untold"):
+        described["geometryHidden"] = True
     return described
 
 
@@ -186,9 +195,9 @@ def spec_of(card):
 
 
 def recipe():
-    """What the cards are made from: their table and this file."""
-    with open(__file__, "rb") as source:
-        return hashlib.sha256(repr(CARDS).encode() + source.read()).hexdigest()
+    """What the cards are made from: their table, this file and the other files' maker."""
+    sources = b"".join(open(path, "rb").read() for path in (other_files.__file__, __file__))
+    return hashlib.sha256(repr(CARDS).encode() + sources).hexdigest()
 
 
 def make_all(work):
@@ -208,9 +217,10 @@ def make_all(work):
         if spec.get("shuffled"):
             shuffle_blocks(os.path.join(work, name + ".img"), pages_per_block(name))
     photos = default_photos(work, os.path.join(default_cards, "cf.img"))
+    other_files.make(os.path.join(work, "others"))
     for name, spec in CARDS.items():
         if spec["kind"] not in FLASH | {"mspro"} and spec.get("needs") not in NOT_YET_TOOLED:
-            make_plain(os.path.join(work, name + ".img"), spec, photos)
+            make_plain(os.path.join(work, name + ".img"), spec, photos, os.path.join(work, "others"))
         if spec["kind"] == "mspro":
             fill_factory_volume(os.path.join(work, name + ".img"), photos)
     with open(ready, "w") as made:

@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cards  # noqa: E402
 import generate  # noqa: E402
 import judges  # noqa: E402
+import other_files  # noqa: E402
 import program  # noqa: E402
 import scenario  # noqa: E402
 import tables  # noqa: E402
@@ -32,7 +33,10 @@ SUCCESS = {"backup": "Successfully completed the backup", "restore": "Successful
 ASKING = ("Please close all", "WARNING: Restore will delete", "Are you certain", "already exists")
 RECOVERY_ASKING = ("Do you really want to cancel", "less than 5MB")
 NOTHING_FOUND = "Could not find any valid image/file"
+SWAP_BOX = "Please insert a new blank writable media"
 NO_MEDIA = "Media NOT present"
+# A raw flash card's run cancelled in the media type or the block map's dialog.
+STOPPED_BEFORE_READING = ("media-size/Cancel", "block-map/Yes")
 
 
 def digest(path):
@@ -137,6 +141,8 @@ def judged(case, values):
         why = backup_right({**values, "event": "none"}, images, flash, scenario.pages(values["card"]))
         if why:
             return "fail", f"the backup the restore reads is wrong: {why}"
+    if scenario.counting_prompts(values):
+        images["boxes_before_swap"] = counted_boxes(case, values, machine)
     kept = {name: digest(path) for name, path in images.items() if name in ("source", "bystander", "target", "image")}
     before = set(os.listdir(case.folder))
     result = program.run_machine(case.folder, "run", machine, scenario.script(values, images))
@@ -154,6 +160,22 @@ def judged(case, values):
     if case.family == "recover":
         return recovery_verdict(case, values, images, machine, result, changed)
     return verdict_of(case, values, images, result, changed)
+
+
+def counted_boxes(case, values, machine):
+    """The boxes before Duplicate's card swap, counted by a run on copies of the cards (it goes on
+    to duplicate the card onto itself)."""
+    scratch = case.path("count-cards")
+    os.makedirs(scratch)
+    readers = []
+    for reader in machine["readers"]:
+        copy = os.path.join(scratch, os.path.basename(reader["card"]["image"]))
+        shutil.copyfile(reader["card"]["image"], copy)
+        readers.append({**reader, "card": {**reader["card"], "image": copy}})
+    script = scenario.counting_script(values)
+    counted = program.run_machine(case.folder, "count", {**machine, "readers": readers}, script)
+    shutil.rmtree(scratch)
+    return scenario.boxes_before(counted.messages(), SWAP_BOX)
 
 
 def output_image(images):
@@ -192,16 +214,18 @@ def recovery_verdict(case, values, images, machine, result, changed):
         return "fail", f"no media said over a card in the reader that holds {sorted(wanted)}"
     if values["event"] == "output-pulled" and missing and not any(images["out_windows"] in m for m in told):
         return "fail", f"the output drive went away, no word names its folder: {last_words(result)}"
-    if missing and not told and values["event"] != "cancel/Yes":
+    if values["event"] in STOPPED_BEFORE_READING and files:
+        return "fail", f"the run was cancelled before it read the card, yet files came back: {sorted(files)[:3]}"
+    if missing and not told and values["event"] not in STOPPED_BEFORE_READING + ("cancel/Yes",):
         return "fail", f"{missing} not brought back, without a word why"
-    return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} photographs back"
+    return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} files back"
                     + (f", told: {told[-1][:80]}" if told else ""))
 
 
 def recoverable(case, values, machine):
-    """The photographs the card holds by name, the truth: those a carver finds whole on the card
-    as it was (deleted entries: the one the person deleted), clear of the sectors that cannot be
-    read, and the card's view."""
+    """The photographs and files of other types the card holds by name, the truth: those a carver
+    finds whole on the card as it was (deleted entries: those the person deleted), clear of the
+    sectors that cannot be read, and the card's view."""
     card = values["card"]
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
     pages = scenario.pages(card)
@@ -209,9 +233,10 @@ def recoverable(case, values, machine):
     known = cards.photographs(case.cards)
     known.update((os.path.basename(name), data) for name, data in judges.card_files(view).items()
                  if name.upper().endswith(".JPG") and data not in known.values())
+    known.update(other_files.files(os.path.join(case.cards, "others")))
     truth = known
     if values["operation"] == "recover-deleted":
-        truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO)]}
+        truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO), *other_files.DELETED]}
     return known, judges.photographs_whole(view, truth, unreadable(case, machine, flash, pages)), view
 
 

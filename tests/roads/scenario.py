@@ -4,7 +4,7 @@ the error prompt with the case's answer, a message box with OK, else Yes; a decl
 answers the first box (the confirmation) with Cancel or No."""
 import random
 
-from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain
+from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain, reads_raw
 from cards import SECTOR, description, page_bytes, pages_per_block
 from judges import Card
 
@@ -129,8 +129,8 @@ def script(case, images):
         return (f"press 1\ndevice {target_letter}:\ntab Tools\npress 1169\ntext 1058 {images['image_windows']}\n"
                 f"press 1067\n{first}" + more)
     if operation == "duplicate":
-        before_swap = answers(case, 2 if event.startswith("read-fault") else 1)
-        return (f"press 1\ndevice {source_letter}:\ntab Tools\npress 1170\npress 1068\n{before_swap}wait 500\n"
+        boxes = images.get("boxes_before_swap", 2 if event.startswith("read-fault") else 1)
+        return (f"{duplicate_start(source_letter)}{answers(case, boxes)}wait 500\n"
                 f"card swap {source_letter}: {target_letter}:\n" + more)
     choice = 1082 if operation == "format-quick" else 1083
     panoramic = "check 1278\n" if operation == "format-low-level" and offers_panoramic(case) else ""
@@ -138,12 +138,30 @@ def script(case, images):
             f"press 1089\n{first}" + more)
 
 
+def duplicate_start(letter):
+    return f"press 1\ndevice {letter}:\ntab Tools\npress 1170\npress 1068\n"
+
+
+def counting_prompts(case):
+    """Whether Duplicate's read prompts before the card swap come in a number only a run tells: a
+    read fault on a raw flash card answered Ignore, asked per page or per run of sectors."""
+    return case["operation"] == "duplicate" and case["event"] == "read-fault/Ignore" and not plain(case["card"])
+
+
+def counting_script(case):
+    """A Duplicate that answers every read prompt Ignore and every box OK: its boxes before the card
+    swap's are the count the case's run answers."""
+    return duplicate_start(letters(case)[0]) + "reply Ignore|OK|Yes\n" * 600 + "wait 500\nquit\n"
+
+
+def boxes_before(messages, text):
+    """How many boxes came before the one that shows the text (all of them when none does)."""
+    return next((n for n, message in enumerate(messages) if text in message), len(messages))
+
+
 def offers_panoramic(case):
-    """The Format page offers panoramic mode for a SmartMedia card its reader reads page by page:
-    not through the wide firmware, on NT4, nor through the older firmware on 2000 and XP."""
-    family, reader = case["family"], case["reader"]
-    return kind_of(case["card"]) == "sm" and reader != "usb-wide" and family != "nt4" and not (
-        family in ("2000", "xp") and reader == "usb-older")
+    """The Format page offers panoramic mode for a SmartMedia card its reader reads page by page."""
+    return kind_of(case["card"]) == "sm" and reads_raw(case["family"], case["reader"])
 
 
 def recovery_script(case, letter, folder):
@@ -162,8 +180,23 @@ def recovery_script(case, letter, folder):
         steps += "press 1\n"
     if event == "output-full":
         steps += f"freespace {OUTPUT_FREE}\n"
-    steps += "press 1036\n"
+    steps += "press 1036\n" + media_size(case)
+    if event.startswith("block-map/"):
+        return steps + f"press 2\nreply {answer}\n"
     return steps + (f"press 1037\nreply {answer}\n" if event.startswith("cancel") else "")
+
+
+def media_size(case):
+    """The media type dialog's answer, where the run asks for the size of a stick read page by
+    page (a stick pulled at the start has left before): Cancel, or the row of its size (4 MB first,
+    each row twice the one before)."""
+    spec = CARDS[case["card"]]
+    if not (spec.get("untold") and reads_raw(case["family"], case["reader"])) or case["event"] == "pulled/start":
+        return ""
+    if case["event"] == "media-size/Cancel":
+        return "press 2\n"
+    megabytes = spec["blocks"] * spec["pages"] * SECTOR >> 20
+    return f"select 1127 {(megabytes // 4).bit_length() - 1}\npress 1\n"
 
 
 def card_bytes(card):

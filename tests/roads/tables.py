@@ -31,11 +31,12 @@ TWINS = {"twin-first", "twin-second"}
 #   partition table), logical sector size, hidden sectors written (None: as mkfs.fat writes),
 #   and `damage` of the boot sector after filling.
 CARDS = {
-    "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63),
-    "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048),
+    # `others`: files of other types than photographs too (other_files.py).
+    "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63, others=True),
+    "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048, others=True),
     "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None),
     "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63),
-    "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192),
+    "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192, others=True),
     "cf-hidden-wrong": dict(kind="cf", sectors=32768, fat=16, start=63, hidden=0),
     "cf-sector1024": dict(kind="cf", sectors=65536, fat=16, start=63, logical=1024),
     "cf-sector2048-bare": dict(kind="cf", sectors=65536, fat=16, start=None, logical=2048),
@@ -49,7 +50,7 @@ CARDS = {
     # The deleted photograph's middle taken by a file written after its deletion.
     "cf-photo-overwritten": dict(kind="cf", sectors=32768, fat=16, start=63, overwritten=True),
     "cf-blank": dict(kind="cf", sectors=32768, fat=None),
-    "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True),
+    "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True, others=True),
     "floppy-1440-blank": dict(kind="floppy", sectors=2880, fat=None),
     "floppy-720": dict(kind="floppy", sectors=1440, fat=12, start=None, floppy=True, needs="floppy-geometries"),
     "floppy-1200": dict(kind="floppy", sectors=2400, fat=12, start=None, floppy=True, needs="floppy-geometries"),
@@ -205,14 +206,15 @@ def sizes_meet(case):
 def duplicate_prompts_known(case):
     """Before Duplicate asks for the other card its read prompts must come in a known number. On a
     raw flash card Ignore asks for each page or for each run of sectors, as the reader's road
-    reads the card; a fault that happens once on a fresh card's system area, or on the first
-    sector of a blank card (its only place to strike), is taken by the reads before the run."""
+    reads the card: a run of its own counts them first (scenario.counted_prompts). A fault that
+    happens once on a fresh card's system area, or on the first sector of a blank card (its only
+    place to strike), is taken by the reads before the run."""
     card, operation, event = case.get("card"), case.get("operation"), case.get("event")
     if not (card and operation == "duplicate" and event in ("read-fault/Ignore", "read-fault/Retry")):
         return True
     if plain(card):
         return CARDS[card].get("fat", "") is not None
-    return event == "read-fault/Retry" and "default" in CARDS[card]
+    return event == "read-fault/Ignore" or "default" in CARDS[card]
 
 
 # Recovery: over the deleted entries of a card's file system, and over its raw sectors (a plain
@@ -245,3 +247,39 @@ _meets_before_recovery = meets
 
 def meets(case):  # noqa: F811 (the recovery's rules on top of the other roads')
     return _meets_before_recovery(case) and recovery_meets(case)
+
+
+def reads_raw(family, reader):
+    """Whether the reader reads a raw flash card page by page (else it shows the card as plain
+    sectors): not through the wide firmware, on NT4, nor through the older firmware on 2000 and
+    XP."""
+    return reader != "usb-wide" and family != "nt4" and not (family in ("2000", "xp") and reader == "usb-older")
+
+
+# A Memory Stick whose reader does not tell its size: read page by page, the recovery asks for
+# it in the media type dialog, answered with the stick's size or Cancel.
+CARDS["ms-64-untold"] = dict(kind="ms", blocks=4096, pages=32, default="ms.img", untold=True, only="recover")
+# The block map's dialog, shown while a raw flash card read page by page is mapped: its Cancel
+# pressed, and the question that follows answered Yes or No.
+EVENTS += ["media-size/Cancel", "block-map/Yes", "block-map/No"]
+
+
+def raw_dialogs_meet(case):
+    family, reader, card = case.get("family"), case.get("reader"), case.get("card")
+    operation, event = case.get("operation"), case.get("event")
+    if not (event or "").startswith(("media-size/", "block-map/")):
+        return True
+    if card and not (CARDS[card].get("untold") if event.startswith("media-size/") else kind_of(card) in FLASH):
+        return False
+    if reader and not READERS[reader][1] & FLASH:
+        return False
+    if operation and operation != "recover-raw":
+        return False
+    return reads_raw(family, reader)
+
+
+_meets_before_raw_dialogs = meets
+
+
+def meets(case):  # noqa: F811 (the raw flash dialogs' rules on top)
+    return _meets_before_raw_dialogs(case) and raw_dialogs_meet(case)
