@@ -129,7 +129,7 @@ def script(case, images):
         return (f"press 1\ndevice {target_letter}:\ntab Tools\npress 1169\ntext 1058 {images['image_windows']}\n"
                 f"press 1067\n{first}" + more)
     if operation == "duplicate":
-        boxes = images.get("boxes_before_swap", 2 if event.startswith("read-fault") else 1)
+        boxes = images.get("boxes_before_swap", 1)
         return (f"{duplicate_start(source_letter)}{answers(case, boxes)}wait 500\n"
                 f"card swap {source_letter}: {target_letter}:\n" + more)
     choice = 1082 if operation == "format-quick" else 1083
@@ -143,15 +143,18 @@ def duplicate_start(letter):
 
 
 def counting_prompts(case):
-    """Whether Duplicate's read prompts before the card swap come in a number only a run tells: a
-    read fault on a raw flash card answered Ignore, asked per page or per run of sectors."""
-    return case["operation"] == "duplicate" and case["event"] == "read-fault/Ignore" and not plain(case["card"])
+    """Whether Duplicate's read prompts before the card swap come in a number only a run tells: on
+    raw flash cards Ignore is asked per page or per run of sectors, and on some roads the reads
+    before the run (a volume's system area) take a fault that happens once. A reply meant for a
+    prompt that never came would answer the swap's box before the card is swapped."""
+    return case["operation"] == "duplicate" and case["event"].startswith("read-fault")
 
 
 def counting_script(case):
-    """A Duplicate that answers every read prompt Ignore and every box OK: its boxes before the card
-    swap's are the count the case's run answers."""
-    return duplicate_start(letters(case)[0]) + "reply Ignore|OK|Yes\n" * 600 + "wait 500\nquit\n"
+    """A Duplicate that answers every read prompt as the case does and every box OK: its boxes
+    before the card swap's are the count the case's run answers."""
+    answer = case["event"].split("/")[1]
+    return duplicate_start(letters(case)[0]) + f"reply {answer}|OK|Yes\n" * 600 + "wait 500\nquit\n"
 
 
 def boxes_before(messages, text):
