@@ -5,7 +5,6 @@
 #include "device/device_messages.h"
 #include "device/device_state.h"
 #include "device/drive_handle.h"
-#include "device/media_capacity.h"
 #include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/volume_lock.h"
