@@ -504,11 +504,12 @@ TEST_F(ScreenOnDisplay, TheSplashShowsItsPictureWhileItStands) {
   Start();
   const int width = ui::DialogUnitsToPixelsX(335);
   const int height = ui::DialogUnitsToPixelsY(186);
-  // Pixels darker than the gradient's darkest grey (the name) and lighter than its lightest (the card).
-  const auto pixels = [&](const std::string& window, const std::string& test) {
-    const std::string count = X("import -window " + window + " png:- 2>/dev/null | convert - -colorspace Gray -fx '" +
-                                test + "?1:0' -format '%[fx:int(w*h*mean+0.5)]' info:");
-    return count.empty() ? 0 : std::stoi(count);
+  // Pixels darker than the gradient's darkest grey (the name) and lighter than its lightest (the
+  // card), counted in one shot of the window.
+  const auto shot = home_ / "splash.png";
+  const auto count = [&](const std::string& operation) {
+    const std::string counted = Output("convert " + Quoted(shot) + " -colorspace Gray " + operation + " info:");
+    return counted.empty() ? 0 : std::stoi(counted);
   };
   int darkest = 0, lightest = 0;
   bool seen = false;
@@ -519,8 +520,11 @@ TEST_F(ScreenOnDisplay, TheSplashShowsItsPictureWhileItStands) {
           const Geometry geometry = GeometryOf(id);
           if (geometry.width != width || geometry.height != height) continue;
           seen = true;
-          darkest = std::max(darkest, pixels(id, "u<0.25"));
-          lightest = std::max(lightest, pixels(id, "u>0.85"));
+          std::filesystem::remove(shot);
+          X("timeout 10 import -window " + id + " " + Quoted(shot) + " 2>/dev/null");
+          if (!std::filesystem::exists(shot)) continue;
+          darkest = std::max(darkest, count("-threshold 25% -format '%[fx:int(w*h*(1-mean)+0.5)]'"));
+          lightest = std::max(lightest, count("-threshold 85% -format '%[fx:int(w*h*mean+0.5)]'"));
         }
         return (darkest > 1000 && lightest > 2000) || !Showing("Tarnlok V2").empty();
       },
