@@ -179,8 +179,9 @@ TEST_F(DuplicatePage, WithoutAMemoryBlockTooLittleFreeSpaceIsToldAndNothingIsWri
   constexpr win::ULONGLONG kImageBytes = 20000 * 512;
   win::SetInjectedHostFreeSpace(kImageBytes - 1);
   ExpectConfirmation();
-  prompter.AnswerMessageBox(ui::IDOK, "There is NOT enough disk space available in the hard disk. 9 MB of free "
-                                      "space is needed on the drive C:");
+  prompter.AnswerMessageBox(ui::IDOK,
+                            "There is NOT enough disk space available in the hard disk. 9 MB of free "
+                            "space is needed on the drive C:");
   Duplicate();
   win::SetInjectedHostFreeSpace(std::nullopt);
   EXPECT_EQ(prompter.Unanswered(), 0u);
