@@ -182,8 +182,8 @@ std::optional<std::vector<FlashBlock>> ReadSmartMediaRoles(ImageSource& image, F
 // Which of the card's blocks are good, from their own redundant data read under the prompt
 // before anything is written: the ones the card marks bad take nothing and are never erased, as
 // a stick's bad blocks. Nullopt when the prompt was answered Abort.
-std::optional<BlockFlags> GoodSmartMediaBlocks(const FlashCard& card, win::DWORD blockCount,
-                                               win::DWORD redundantBytes, RunHooks& hooks) {
+std::optional<BlockFlags> GoodSmartMediaBlocks(const FlashCard& card, win::DWORD blockCount, win::DWORD redundantBytes,
+                                               RunHooks& hooks) {
   std::vector<win::BYTE> reply(std::max<std::size_t>(redundantBytes, kFlashReadBuffer));
   BlockFlags good(blockCount, false);
   for (win::DWORD block = 0; block < blockCount; ++block) {
@@ -204,7 +204,8 @@ std::optional<BlockFlags> GoodSmartMediaBlocks(const FlashCard& card, win::DWORD
 win::DWORD TakeFirstGoodBlock(std::vector<win::DWORD>& targets, const BlockFlags& good, const BlockFlags& claimed,
                               win::DWORD informationBlock) {
   const BlockFlags nothingClaimed(claimed.size(), false);
-  const win::DWORD first = NextFreeBlock(good, nothingClaimed, informationBlock / kSmartMediaZoneBlocks * kSmartMediaZoneBlocks);
+  const win::DWORD first =
+      NextFreeBlock(good, nothingClaimed, informationBlock / kSmartMediaZoneBlocks * kSmartMediaZoneBlocks);
   if (first == kNoBlock || !claimed[first]) return first;
   const auto owner = std::find(targets.begin(), targets.end(), first);
   if (owner == targets.end() || owner - targets.begin() <= static_cast<std::ptrdiff_t>(informationBlock))

@@ -145,7 +145,8 @@ class CardWriteRun : public test_support::MachineDeviceTest {
                  source + R"(", "deviceCode": )" + code + R"( } },
       { "bus": "usb", "maker": true, "product": "SM Reader", "letter": "T",
         "card": { "kind": "sm", "image": ")" +
-                 target + R"(", "deviceCode": )" + code + R"(, ")" + key + R"(": [ )" + failingBlocks + R"( ] } } ] })");
+                 target + R"(", "deviceCode": )" + code + R"(, ")" + key + R"(": [ )" + failingBlocks +
+                 R"( ] } } ] })");
   }
 
   std::vector<DriveHandle> handles_;

@@ -58,10 +58,10 @@ std::optional<std::vector<win::DWORD>> PlaceSmartMediaBlocks(std::span<const Ima
       claimed[target] = true;
     }
   };
-  placeEach(ImageBlockUse::kInformation, [&](win::DWORD block) { return NextFreeBlock(good, claimed, ZoneStart(block)); });
-  placeEach(ImageBlockUse::kLogical, [&](win::DWORD block) {
-    return block < good.size() && good[block] && !claimed[block] ? block : kNoBlock;
-  });
+  placeEach(ImageBlockUse::kInformation,
+            [&](win::DWORD block) { return NextFreeBlock(good, claimed, ZoneStart(block)); });
+  placeEach(ImageBlockUse::kLogical,
+            [&](win::DWORD block) { return block < good.size() && good[block] && !claimed[block] ? block : kNoBlock; });
   placeEach(ImageBlockUse::kLogical, [&](win::DWORD block) { return NextFreeBlock(good, claimed, block); });
   for (std::size_t block = 0; block < uses.size(); ++block) {
     if (uses[block] != ImageBlockUse::kSkipped && targets[block] == kNoBlock) return std::nullopt;

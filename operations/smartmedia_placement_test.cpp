@@ -21,9 +21,9 @@ TEST(SmartMediaPlacement, OnlyTheFirstCopyOfALogicalBlockInItsZoneIsShown) {
   roles[1] = kInformation;
   roles[2] = Carrying(7);
   roles[3] = Carrying(8);
-  roles[5] = Carrying(7);        // left behind by a write cut short
-  roles[6] = kInformation;       // a second information block is kept where it is
-  roles[1024] = Carrying(7);     // the next zone's own logical block 7
+  roles[5] = Carrying(7);  // left behind by a write cut short
+  roles[6] = kInformation;  // a second information block is kept where it is
+  roles[1024] = Carrying(7);  // the next zone's own logical block 7
   roles[1026] = Carrying(7);
   const std::vector<Use> uses = ShownSmartMediaBlocks(roles);
   EXPECT_EQ(uses[0], Use::kSkipped);
@@ -45,8 +45,8 @@ TEST(SmartMediaPlacement, ASoundCardTakesEveryBlockAtItsPlace) {
 }
 
 TEST(SmartMediaPlacement, TheCardsOwnBadBlocksTakeNothing) {
-  const std::vector<Use> uses{Use::kInformation, Use::kLogical, Use::kLogical, Use::kSkipped, Use::kLogical,
-                              Use::kSkipped};
+  const std::vector<Use> uses{Use::kInformation, Use::kLogical, Use::kLogical,
+                              Use::kSkipped,     Use::kLogical, Use::kSkipped};
   const BlockFlags good{false, true, false, true, true, true};
   const auto targets = PlaceSmartMediaBlocks(uses, good);
   ASSERT_TRUE(targets);
