@@ -384,6 +384,24 @@ TEST_F(CardWriteRun, ACardTooSmallForTheImageIsLeftAsItWas) {
   EXPECT_TRUE(ReadHostFile("sm-few-good.img") == before);
 }
 
+// A block of the card whose redundant data will not read, the prompt answered Ignore: the run
+// asks whether the card is still there (the hook ends the run here, as for a card pulled), and
+// nothing was written.
+TEST_F(CardWriteRun, AnUnreadableBlockOfTheCardAsksWhetherTheCardIsStillThere) {
+  RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115,
+                           R"({ "op": "readSpare", "block": 5, "times": "always" })", "faults");
+  const Bytes before = ReadHostFile("sm-unreadable.img");
+  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  hooks.stopAtBlock = 5;
+  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
+            RunEnd::kStopped);
+  EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringRedundantUnreadable}));
+  handles_.clear();
+  EXPECT_TRUE(ReadHostFile("sm-unreadable.img") == before);
+}
+
 // A source holding a stale copy of a logical block after the block its reader shows it from (a
 // write cut short), onto a card whose block where the shown copy would land is bad: the card
 // shows what the source shows, and holds the logical block once.
