@@ -181,18 +181,22 @@ std::optional<std::vector<FlashBlock>> ReadSmartMediaRoles(ImageSource& image, F
 
 // Which of the card's blocks are good, from their own redundant data read under the prompt
 // before anything is written: the ones the card marks bad take nothing and are never erased, as
-// a stick's bad blocks. Nullopt when the prompt was answered Abort.
+// a stick's bad blocks. Nullopt when the run ends (Abort, the card gone).
 std::optional<BlockFlags> GoodSmartMediaBlocks(const FlashCard& card, win::DWORD blockCount, win::DWORD redundantBytes,
                                                RunHooks& hooks) {
   std::vector<win::BYTE> reply(std::max<std::size_t>(redundantBytes, kFlashReadBuffer));
   BlockFlags good(blockCount, false);
   for (win::DWORD block = 0; block < blockCount; ++block) {
+    bool read = false;
     if (!hooks.Step(kStringRedundantUnreadable, [&] {
           std::fill(reply.begin(), reply.end(), 0);
-          return ReadRedundantData(card.handle, *card.entry, block * card.pagesPerBlock,
-                                   static_cast<win::WORD>(redundantBytes), reply);
+          return read = ReadRedundantData(card.handle, *card.entry, block * card.pagesPerBlock,
+                                          static_cast<win::WORD>(redundantBytes), reply);
         }))
       return std::nullopt;
+    // A read ignored: the run's own check asks whether the card is still there, so a card
+    // pulled does not bring a prompt for every block.
+    if (!read && !hooks.BeforeBlock(block, win::ULONGLONG{block} * card.pagesPerBlock)) return std::nullopt;
     good[block] = ClassifySmartMediaBlock(reply).role != FlashBlockRole::kBad;
   }
   return good;

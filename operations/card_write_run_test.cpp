@@ -372,8 +372,11 @@ TEST_F(CardWriteRun, ACardTooSmallForTheImageIsLeftAsItWas) {
   Scribble('F', 0, 30000, 0x5E);
   std::string bad = "500";
   for (int block = 501; block < 1024; ++block) bad += ", " + std::to_string(block);
+  // Made fresh by a first machine, the card is whole on the disk once that machine stopped.
   RestartWithFailingTarget("sm-source.img", "sm-few-good.img", 115, bad, "factoryBadBlocks");
+  Stop();
   const Bytes before = ReadHostFile("sm-few-good.img");
+  RestartWithFailingTarget("sm-source.img", "sm-few-good.img", 115, bad, "factoryBadBlocks");
   const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
   MemoryImageSource image(body);
   RecordingHooks hooks;
@@ -381,24 +384,47 @@ TEST_F(CardWriteRun, ACardTooSmallForTheImageIsLeftAsItWas) {
             RunEnd::kWriteFailed);
   EXPECT_TRUE(hooks.failedSteps.empty());
   handles_.clear();
+  Stop();
   EXPECT_TRUE(ReadHostFile("sm-few-good.img") == before);
 }
 
-// A block of the card whose redundant data will not read, the prompt answered Ignore: the run
+// Lets the nth read of a card's redundant data fail, as a card pulled there would, without
+// sending it.
+class RedundantReadFailingHooks : public RecordingHooks {
+ public:
+  explicit RedundantReadFailingHooks(int failing) : failing_(failing) {}
+  bool Step(win::UINT promptString, const std::function<bool()>& command) override {
+    if (promptString == kStringRedundantUnreadable && ++reads_ == failing_) {
+      failedSteps.push_back(promptString);
+      return true;
+    }
+    return RecordingHooks::Step(promptString, command);
+  }
+
+ private:
+  int failing_;
+  int reads_ = 0;
+};
+
+// A block of the card whose redundant data would not read, the prompt answered Ignore: the run
 // asks whether the card is still there (the hook ends the run here, as for a card pulled), and
 // nothing was written.
 TEST_F(CardWriteRun, AnUnreadableBlockOfTheCardAsksWhetherTheCardIsStillThere) {
-  RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115,
-                           R"({ "op": "readSpare", "block": 5, "times": "always" })", "faults");
+  // Made fresh by a first machine, the card is whole on the disk once that machine stopped.
+  RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115, "");
+  Stop();
   const Bytes before = ReadHostFile("sm-unreadable.img");
+  RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115, "");
   const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
   MemoryImageSource image(body);
-  RecordingHooks hooks;
+  RedundantReadFailingHooks hooks(6);
   hooks.stopAtBlock = 5;
   EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
             RunEnd::kStopped);
   EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringRedundantUnreadable}));
+  EXPECT_EQ(hooks.blocks, 1u) << "asked once, at the block that would not read";
   handles_.clear();
+  Stop();
   EXPECT_TRUE(ReadHostFile("sm-unreadable.img") == before);
 }
 
