@@ -201,7 +201,8 @@ def stale_copies(path, pages, pairs):
     card = Card(path, "sm", pages)
     size, record = card.block_bytes, card.record
     image = bytearray(open(path, "rb").read())
-    used = [(logical, block) for logical, block in sorted(card.carriers().items()) if photograph_starts(card.data(block))]
+    used = [(logical, block) for logical, block in sorted(card.carriers().items())
+            if photograph_starts(card.data(block))]
     card.image.close()
     for (logical, block), (newer, older) in zip(used, pairs):
         data = bytes(image[block * size:(block + 1) * size])

@@ -162,8 +162,6 @@ KNOWN_OPEN = [
     (dict(card="cf-tiny", reader=("ide", "pcmcia")), "a CompactFlash card under a million bytes is not present"),
     (dict(card="cf-fat32-camera", operation="recover-*"),
      "photographs past 10 MiB cut, films cut at FF D8, fill bytes, free space before the newest deleted entry"),
-    (dict(card=("cf-64-*", "cf-256-*", "cf-2g-*", "sd-2g-*"), operation="recover-*"),
-     "a boot sector describing no volume is trusted for the walk; the 0th-sector option does not move the scan"),
 ]
 
 # Outcomes the program is asked to give that the rules would call unsound: the error prompt's
@@ -365,3 +363,6 @@ CARDS.update({f"cf-used-{damage}": dict(kind="cf", sectors=32768, fat=16, start=
                                         only="restore-used") for damage in IMAGE_DAMAGE})
 # "Always start from 0th Sector" checked (unchecked on a fresh machine, as the other cases run).
 OPERATIONS += ["recover-deleted-sector0", "recover-raw-sector0"]
+DAMAGED_BOOT = tuple(name for name, spec in CARDS.items() if "damage" in spec)
+KNOWN_OPEN.append((dict(card=DAMAGED_BOOT, operation="recover-*"),
+                   "a boot sector describing no volume is trusted; the 0th-sector option does not move the scan"))
