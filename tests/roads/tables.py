@@ -31,11 +31,12 @@ TWINS = {"twin-first", "twin-second"}
 #   partition table), logical sector size, hidden sectors written (None: as mkfs.fat writes),
 #   and `damage` of the boot sector after filling.
 CARDS = {
-    # `others`: files of other types than photographs too (other_files.py).
+    # `others`: files of other types than photographs too (other_files.py); `far`: a photograph
+    # three quarters into the volume.
     "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63, others=True),
     "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048, others=True),
-    "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None),
-    "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63),
+    "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None, far=True),
+    "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63, far=True),
     "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192, others=True),
     "cf-hidden-wrong": dict(kind="cf", sectors=32768, fat=16, start=63, hidden=0),
     "cf-sector1024": dict(kind="cf", sectors=65536, fat=16, start=63, logical=1024),
@@ -346,8 +347,7 @@ CARDS.update({
     # a photograph in free clusters before the newest deleted entry, deleted ones past cluster
     # 65,535 (camera_files.py).
     "cf-fat32-camera": dict(kind="cf", sectors=393216, fat=32, start=63, camera=True),
-    # Boot sectors whose fields describe no volume, on cards of 64 MB to 2 GB (`far`: a photograph
-    # near the card's end).
+    # Boot sectors whose fields describe no volume, on cards of 64 MB to 2 GB.
     "cf-64-reserved-ffff": dict(kind="cf", sectors=131072, fat=16, start=63, damage="reserved", only="recover"),
     "cf-64-fat-sectors-0": dict(kind="cf", sectors=131072, fat=16, start=63, damage="fat-sectors-0",
                                 only="recover"),
