@@ -105,10 +105,21 @@ def make_plain(path, spec, photos, others):
         out.truncate((sectors - (start or 0)) * SECTOR)
     with open(volume, "rb") as source, open(path, "wb") as out:
         out.write(master_boot_record(spec, start, sectors) if start else b"")
-        out.write(b"\0" * (offset - out.tell()) if start else b"")
-        shutil.copyfileobj(source, out)
+        out.seek(offset)
+        sparse_copy(source, out)
     os.remove(volume)
-    subprocess.run(["fallocate", "--dig-holes", path], check=True)  # cards of gigabytes stay small
+
+
+def sparse_copy(source, out):
+    """Copies to the end of the source, leaving its runs of zeros as holes: cards of gigabytes
+    stay small."""
+    chunk = 1 << 20
+    for block in iter(lambda: source.read(chunk), b""):
+        if block.count(0) == len(block):
+            out.seek(len(block), os.SEEK_CUR)
+        else:
+            out.write(block)
+    out.truncate()
 
 
 def pad(volume, name, size):
