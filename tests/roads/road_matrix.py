@@ -220,10 +220,9 @@ def recoverable(case, values, machine):
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
     pages = scenario.pages(card)
     view = card_view(os.path.join(case.cards, card + ".img"), flash, pages)
-    known = cards.photographs(case.cards)
+    known = cards.known_files(case.cards)
     known.update((os.path.basename(name), data) for name, data in judges.card_files(view).items()
                  if name.upper().endswith(".JPG") and data not in known.values())
-    known.update(cards.known_files(case.cards))
     truth = known
     if values["operation"].startswith("recover-deleted"):
         truth = {name: known[name] for name in cards.DELETED_NAMES}
