@@ -112,8 +112,9 @@ class Card:
         if blocks is None:
             first = self.data(found[0])[:SECTOR] if 0 in found else b""
             per_block = self.pages * self.page_bytes // SECTOR
-            ends = struct.unpack_from("<II", first, 454) if first[510:512] == b"\x55\xaa" else None
-            blocks = min(-(-sum(ends) // per_block) if ends else (max(found) + 1 if found else 0), self.capacity())
+            ends = struct.unpack_from("<II", first, 454) if first[510:512] == b"\x55\xaa" else (0, 0)
+            # A volume's own boot sector in sector 0 (no partition table) names no partition.
+            blocks = min(-(-sum(ends) // per_block) if sum(ends) else (max(found) + 1 if found else 0), self.capacity())
         view = b"".join(self.data(found[n]) if n in found else blank for n in range(blocks))
         return view[:partition_end(view)] if partition_end(view) else view
 
