@@ -1,4 +1,4 @@
-// The boot sector's geometry, the free-run tracking and the deleted-entry scans.
+// The boot sector's geometry, the unused clusters the raw scan reads and the deleted-entry scans.
 #include "recovery/deleted_entries.h"
 #include "recovery/free_run.h"
 #include "recovery/recovery_fat.h"

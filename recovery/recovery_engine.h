@@ -76,7 +76,9 @@ class RecoveryEngine {
   // The raw scan over ranges of card sectors, in order, as one stream: a file open at the end of
   // one range goes on in the next. The open carve is closed at the end.
   RunEnd RawScan(std::span<const ScanRange> ranges, std::uint32_t sectorsPerRead);
-  RunEnd RawScan(ScanRange range, std::uint32_t sectorsPerRead) { return RawScan(std::span(&range, 1), sectorsPerRead); }
+  RunEnd RawScan(ScanRange range, std::uint32_t sectorsPerRead) {
+    return RawScan(std::span(&range, 1), sectorsPerRead);
+  }
 
   const DeletedEntryList& DeletedEntries() const { return deleted_; }
   RunEnd LastEnd() const { return lastEnd_; }
