@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint32_t kSectorsPerFatRead = 64;
 constexpr std::uint32_t kFatCopiesLooked = 2;
+constexpr std::uint32_t kSectorsPerWalkRead = 64;
 
 }  // namespace
 
@@ -66,24 +67,32 @@ std::optional<FatTable> RecoveryEngine::WalkClusters(const BootFacts& boot, std:
   ScanRootDirectory(boot, volumeStart);
   FatTable fat = ReadFat(boot, volumeStart);
   observer_.Log(" Clusters \r\n--------- \r\n");
-  std::vector<std::uint8_t> cluster(boot.ClusterBytes(), 0);
+  // Clusters are read several at a time: one read each costs a small cluster more than its bytes.
+  const std::uint32_t clusterBytes = boot.ClusterBytes();
+  const std::uint32_t clustersPerRead = std::max<std::uint32_t>(1, kSectorsPerWalkRead / boot.sectorsPerCluster);
+  std::vector<std::uint8_t> clusters(std::size_t{clustersPerRead} * clusterBytes, 0);
   std::uint64_t bytesSinceDisplay = 0;
   int lastPercent = -1;
   const std::uint32_t lastCluster = boot.clusterCount + 1;
-  for (std::uint32_t c = 2; c <= lastCluster; ++c) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%u \r\n", c);
-    observer_.Log(line);
-    const bool inUse = fat.InUse(c);
-    const int percent = static_cast<int>(std::uint64_t{c - 2} * 100 / boot.clusterCount);
+  for (std::uint32_t first = 2; first <= lastCluster; first += clustersPerRead) {
+    const std::uint32_t count = std::min(clustersPerRead, lastCluster + 1 - first);
+    const int percent = static_cast<int>(std::uint64_t{first - 2} * 100 / boot.clusterCount);
     if (percent != lastPercent) observer_.OnProgress(lastPercent = percent);
-    const std::uint64_t sector = volumeStart + boot.ClusterSector(c);
+    const std::uint64_t sector = volumeStart + boot.ClusterSector(first);
     observer_.OnSector(static_cast<std::uint32_t>(sector));
     if (Cancelled()) return std::nullopt;
-    ReadKeepingGoodSectors(sector, cluster);
-    const bool rootCluster = boot.fileSystem == FileSystem::Fat32 && c == boot.rootCluster;
-    if (!rootCluster) deleted_.ScanDirectoryCluster(cluster, inUse);
-    bytesSinceDisplay += boot.ClusterBytes();
+    const std::span<std::uint8_t> read(clusters.data(), std::size_t{count} * clusterBytes);
+    ReadKeepingGoodSectors(sector, read);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t c = first + k;
+      char line[32];
+      std::snprintf(line, sizeof line, "%u \r\n", c);
+      observer_.Log(line);
+      const bool rootCluster = boot.fileSystem == FileSystem::Fat32 && c == boot.rootCluster;
+      if (!rootCluster)
+        deleted_.ScanDirectoryCluster(read.subspan(std::size_t{k} * clusterBytes, clusterBytes), fat.InUse(c));
+    }
+    bytesSinceDisplay += read.size();
     if (observer_.TimerSeconds() >= 5) {
       observer_.ShowThroughput(observer_.TimerSeconds(), bytesSinceDisplay);
       bytesSinceDisplay = 0;
