@@ -217,6 +217,32 @@ TEST_F(FlashProtocolTest, AnInjectedSpareReadFaultFailsOnlyTheReadersSpareComman
   EXPECT_EQ(Data('M', readTen, 512).size(), 512u);
 }
 
+TEST_F(FlashProtocolTest, AnInjectedMarkFaultRefusesTheMarkAndLeavesTheBlockAsItWas) {
+  machine_.reset();
+  machine_ = std::make_unique<Machine>(test_support::Describe(R"({"version":1,"windows":"xp","readers":[
+    {"maker":true,"firmware":"older","letter":"S","card":{"kind":"sm","image":"marks.img","deviceCode":115,
+      "faults":[{"op":"mark","block":5},{"op":"mark","block":6,"times":"always"}]}},
+    {"maker":true,"letter":"M","card":{"kind":"ms","image":"marks-ms.img","blocks":512,"pagesPerBlock":16,
+      "faults":[{"op":"mark","block":7,"times":"always"}]}}]})"));
+  machine_->Install();
+  const std::uint32_t page = 5 * 32;
+  // The mark through the page write fails once as a write error, the block still good; then it takes.
+  EXPECT_EQ(Send('S', Last(0x86, page, 0x41, 0x4000), 512, kOut, Bytes(512, 0)).Asc(), 0x0C);
+  EXPECT_EQ(Data('S', Last(0x8B, page, 0, 16), 16)[kBlockStatusAt], 0xFF);
+  EXPECT_EQ(Send('S', Last(0x86, page, 0x41, 0x4000), 512, kOut, Bytes(512, 0)).status, 0);
+  EXPECT_EQ(Data('S', Last(0x8B, page, 0, 16), 16)[kBlockStatusAt], 0x00);
+  // The redundant-area write, the other road to a mark, fails the same way.
+  Bytes spare(16, 0xFF);
+  spare[kBlockStatusAt] = 0x00;
+  EXPECT_EQ(Send('S', Last(0x90, 6 * 32, 0, 16), 16, kOut, spare).Asc(), 0x0C);
+  EXPECT_EQ(Data('S', Last(0x8B, 6 * 32, 0, 16), 16)[kBlockStatusAt], 0xFF);
+  EXPECT_EQ(Send('S', Last(0x86, 6 * 32, 0x41, 7), 512, kOut, Bytes(512, 0x5A)).status, 0) << "pages still program";
+  // A stick's mark is its extra-data write.
+  EXPECT_EQ(Send('M', Stick(0x90, 0, 7, 4), 4, kOut, Bytes4(0x78, 0xFF, 0x01, 0x2C)).Asc(), 0x0C);
+  EXPECT_EQ(Data('M', Stick(0x8F, 0, 7, 4), 4), Bytes4(0xFF, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(Send('M', Stick(0x90, 0, 8, 4), 4, kOut, Bytes4(0x78, 0xFF, 0x01, 0x2C)).status, 0) << "the next block";
+}
+
 TEST_F(FlashProtocolTest, MemoryStickProFormatsItselfAndReportsProgress) {
   EXPECT_EQ(Send('P', First(0x83, 0, 0, 0), 2).Asc(), 0x24);  // no raw flash to erase
   EXPECT_EQ(Head(Data('P', Bytes{0x20, 0x9C, 0, 0, 0, 0, 0, 8, 0, 0}, 8), 1), Bytes{'P'});
