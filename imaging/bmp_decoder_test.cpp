@@ -227,8 +227,10 @@ TEST(IconDecoder, ThirtyTwoBitIconsMatchReference) {
 // Icons of 256 pixels hold a PNG file; ImageMagick writes them so, beside a bitmap icon of 32.
 TEST(IconDecoder, PngImagesMatchReference) {
   const auto path = test_support::Scratch("large.ico");
-  test_support::Run("convert -seed 7 -size 256x256 plasma:fractal -alpha set -channel A -fx 'j/h' +channel "
-                    "-depth 8 -define icon:auto-resize=256,32 '" + path.string() + "'");
+  test_support::Run(
+      "convert -seed 7 -size 256x256 plasma:fractal -alpha set -channel A -fx 'j/h' +channel "
+      "-depth 8 -define icon:auto-resize=256,32 '" +
+      path.string() + "'");
   const Bytes file = test_support::ReadBytes(path);
   for (int frame = 0; frame < 2; ++frame) {
     SCOPED_TRACE(frame);
@@ -243,10 +245,11 @@ TEST(IconDecoder, PngImagesMatchReference) {
   const std::size_t offset = file[18] | file[19] << 8 | file[20] << 16 | static_cast<std::size_t>(file[21]) << 24;
   ASSERT_LT(offset + 4, file.size());
   EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(offset) + 1,
-                        file.begin() + static_cast<std::ptrdiff_t>(offset) + 4), "PNG");
+                        file.begin() + static_cast<std::ptrdiff_t>(offset) + 4),
+            "PNG");
   // A PNG image cut short is refused with the PNG decoder's reason.
-  const auto cut = test_support::DecodeBytes(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(offset) + 100),
-                                             ImageFormat::Ico);
+  const auto cut = test_support::DecodeBytes(
+      Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(offset) + 100), ImageFormat::Ico);
   EXPECT_EQ(cut->DibBlock(), nullptr);
   EXPECT_STRNE(cut->LastError(), "");
 }

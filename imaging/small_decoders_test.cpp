@@ -72,8 +72,8 @@ TEST(TgaDecoder, IdentifierRowOrderAndRuns) {
 // 16-bit pixels hold five bits each of red, green and blue; netpbm scales them to 255, this
 // decoder shifts them, so a channel may differ by up to 7.
 TEST(TgaDecoder, SixteenBitChannelsMatchReference) {
-  const std::uint16_t pixels[] = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x4210, 0x1234, 0x5A5A,
-                                  0x0421, 0x2108, 0x6318, 0x3DEF};
+  const std::uint16_t pixels[] = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x4210,
+                                  0x1234, 0x5A5A, 0x0421, 0x2108, 0x6318, 0x3DEF};
   for (const bool runLength : {false, true}) {
     SCOPED_TRACE(runLength ? "run-length" : "uncompressed");
     Bytes file = {0, 0, static_cast<std::uint8_t>(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 3, 0, 16, 0};

@@ -26,7 +26,7 @@ struct Failure {
   std::function<void(const std::filesystem::path& home)> prepare;
   std::vector<std::string> told;  // what the message names
   std::string machine = "machine.json";  // TARNLOK_MACHINE in the data home; empty: not set
-  std::vector<std::string> settings{};   // more of the environment, after the data home's
+  std::vector<std::string> settings{};  // more of the environment, after the data home's
 };
 
 TEST(Program, EachStartUpFailureIsToldWithItsFileAndReasonAndEndsWithStatusOne) {
@@ -87,11 +87,12 @@ TEST(Program, ARelativeDataHomeIsIgnoredForHomesFolder) {
   std::ofstream(home / "machine.json") << R"({"version":1,"readers":[)" + CfReader("E", "cf.img", 2048) + "]}";
   // A fresh data folder shows the start-up notes first.
   std::ofstream(home / "script.txt") << "close\nexpect 1021 E:\\\nquit\n";
-  Program program(home, {"XDG_DATA_HOME=" + relative.string(), "HOME=" + Quoted(home / "user"),
-                         "TARNLOK_MACHINE=" + Quoted(home / "machine.json"),
-                         "TARNLOK_SCRIPT=" + Quoted(home / "script.txt")});
+  Program program(
+      home, {"XDG_DATA_HOME=" + relative.string(), "HOME=" + Quoted(home / "user"),
+             "TARNLOK_MACHINE=" + Quoted(home / "machine.json"), "TARNLOK_SCRIPT=" + Quoted(home / "script.txt")});
   EXPECT_TRUE(EndedWith(program.WaitForEnd(std::chrono::seconds(60)), 0)) << program.Text();
-  EXPECT_TRUE(std::filesystem::is_directory(home / "user" / ".local" / "share" / "tarnlok" / "drive_c")) << program.Text();
+  EXPECT_TRUE(std::filesystem::is_directory(home / "user" / ".local" / "share" / "tarnlok" / "drive_c"))
+      << program.Text();
   EXPECT_FALSE(std::filesystem::exists(home / "tarnlok"));
   EXPECT_FALSE(std::filesystem::exists(relative));
   std::filesystem::remove_all(home);
