@@ -95,9 +95,10 @@ bool IconDecoder::DecodeBody(ImageFile& stream) {
   return true;
 }
 
-// The PNG decoder's picture becomes this icon's, keeping the frame asked for and the count.
+// The PNG decoder's picture becomes this icon's, keeping what was asked and the frame count.
 bool IconDecoder::DecodePng(ImageFile& stream) {
   PngDecoder png;
+  png.SetWantedSide(info.wantedSide);
   if (!png.Decode(&stream)) {
     SetLastError(png.LastError());
     Destroy();

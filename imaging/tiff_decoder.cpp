@@ -237,8 +237,8 @@ void TiffDecoder::SetUpPalette(TIFF* tiff, const PageTags& tags) {
     if (tags.bitsPerSample == 1) {
       table[tags.photometric == PHOTOMETRIC_MINISBLACK ? 1 : 0] = RgbQuad{255, 255, 255, 0};
     } else {
-      // As many grey levels as the samples can name, spread from black to white.
-      const std::uint32_t levels = tags.bitsPerSample < 8 ? std::min(colors, 1U << tags.bitsPerSample) : colors;
+      // As many grey levels as the samples can name (black and white at least), spread evenly.
+      const std::uint32_t levels = tags.bitsPerSample < 8 ? std::clamp(1U << tags.bitsPerSample, 2U, colors) : colors;
       const std::uint32_t step = 255 / (levels - 1);
       for (std::uint32_t i = 0; i < levels; ++i) {
         auto level = static_cast<std::uint8_t>(i * step);
