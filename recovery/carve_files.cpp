@@ -122,7 +122,6 @@ void CountRecovered(CarveState& state, int delta) {
 namespace {
 
 void EndFile(CarveState& state) {
-  state.jfifWalk = false;
   state.oleOpen = false;
   state.orfFile = false;
   state.orfHeaderMark = false;
@@ -177,7 +176,8 @@ void CloseCarvedFile(CarveState& state) {
     state.carveKeep = true;
     code = kOrf;
   }
-  const bool cutToEnd = ((code == kGif || code == kJpg) && !state.jfifWalk) || code == kPdf;
+  // Pictures are kept here only when their structure was lost: cut back to their last end marker.
+  const bool cutToEnd = code == kGif || code == kJpg || code == kPdf;
   if (state.carveKeep && cutToEnd) state.output.CutTo(state.carveEndLength);
   if (state.carveKeep) {
     FinishCarvedFile(state, code < 0 ? 0 : code);

@@ -40,7 +40,7 @@ void StopForFullDisk(CarveState& state);
 // failure ends the file there, and it is then logged, not counted, when it is kept.
 void WriteCarved(CarveState& state, Unit bytes);
 
-// Closes the open file: kept (cut back to the last end marker for GIF, Exif JPEG and PDF) when its
+// Closes the open file: kept (cut back to the last end marker for GIF, JPEG and PDF) when its
 // writer found its end, deleted otherwise; after a full disk left as written, uncounted. Nothing
 // happens when no file is open.
 void CloseCarvedFile(CarveState& state);
