@@ -69,8 +69,8 @@ bool JpegWalk::Take(std::uint8_t b) {
       state_ = State::Code;
       break;
     case State::ScanCode:
-      // A data byte FF (stuffed with 00) and restart markers stay in the scan.
-      if (b == 0x00 || IsRestart(b)) {
+      // A data byte FF (stuffed with 00) stays in the scan; so do restart markers (TakeCode).
+      if (b == 0x00) {
         state_ = State::Scan;
         break;
       }

@@ -89,14 +89,16 @@ TEST(PictureCarving, FillBytesBeforeMarkersKeepThePhotographWhole) {
   PictureMaker maker("fill-bytes");
   const auto variants = maker.Variants();
   ASSERT_FALSE(variants.empty()) << "ImageMagick, cjpeg and exiftool make the photographs";
+  // Each followed by an older photograph's tail, whose end marker is not theirs.
+  const Bytes tail = StaleTail(maker.Photograph("older", 320, 240), 8000);
   Harness harness("fill-bytes");
   std::vector<std::pair<std::size_t, Bytes>> parts;
   std::vector<Bytes> photographs;
   std::size_t sector = 0;
   for (const auto& [what, photo] : variants) {
     photographs.push_back(WithFillBytes(photo));
-    parts.emplace_back(sector, photographs.back());
-    sector += SectorsOf(photographs.back().size()) + 2;
+    parts.emplace_back(sector, Concat(photographs.back(), tail));
+    sector += SectorsOf(photographs.back().size() + tail.size()) + 2;
   }
   Bytes image(sector * 512, 0);
   for (const auto& [at, bytes] : parts)
