@@ -61,12 +61,13 @@ at = 8 + 25
 data = payload(1600 * 1024, at + 8)
 chunk = struct.pack(">I", len(data)) + b"prVt" + data + struct.pack(">I", zlib.crc32(b"prVt" + data))
 open("chunked.png", "wb").write(png[:at] + chunk + png[at:])
-# Fill bytes FF before each marker up to the scan, and before the end of image.
+# Fill bytes FF before each marker behind the JFIF segment up to the scan, and before the end of
+# image.
 jpeg = read("restart.jpg")
 out, at = bytearray(jpeg[:2]), 2
 while True:
     length = int.from_bytes(jpeg[at + 2:at + 4], "big")
-    out += b"\xff" + jpeg[at:at + 2 + length]
+    out += (b"\xff" if at > 2 else b"") + jpeg[at:at + 2 + length]
     scan = jpeg[at + 1] == 0xDA
     at += 2 + length
     if scan:
