@@ -34,7 +34,7 @@ void CarvePng(CarveState& state, Unit unit) {
   if (!state.structureLost) {
     const WalkResult walk = state.pngWalk.Feed(unit);
     if (walk.step == WalkStep::Ended) {
-      EndFileAt(state, unit, walk.at);
+      EndFileAt(state, unit, static_cast<std::uint64_t>(walk.at));
       return;
     }
     if (walk.step == WalkStep::Going) {

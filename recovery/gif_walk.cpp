@@ -61,10 +61,10 @@ WalkResult GifWalk::Feed(WalkBytes bytes) {
       continue;
     }
     const std::size_t at = i;
-    if (!Take(bytes[i++])) return {WalkStep::Broken, at};
-    if (ended_) return {WalkStep::Ended, i};
+    if (!Take(bytes[i++])) return {WalkStep::Broken, static_cast<long>(at)};
+    if (ended_) return {WalkStep::Ended, static_cast<long>(i)};
   }
-  return {WalkStep::Going, n};
+  return {WalkStep::Going, static_cast<long>(n)};
 }
 
 }  // namespace recovery

@@ -48,6 +48,25 @@ WalkResult Walk(CarveState& state, Unit unit) {
   return state.openType == kGif ? state.gifWalk.Feed(unit) : state.jpegWalk.Feed(unit);
 }
 
+// The picture ends at position end of this unit; a negative end lies in the units written before.
+void FinishPictureAt(CarveState& state, Unit unit, long end) {
+  if (end >= 0) {
+    WriteCarved(state, unit.first(static_cast<std::size_t>(end)));
+  } else {
+    const std::uint64_t back = static_cast<std::uint64_t>(-end);
+    state.output.CutTo(state.output.Length() > back ? state.output.Length() - back : 0);
+  }
+  FinishCarvedFile(state, state.openType);
+}
+
+// While a multi-picture file waits to see whether another picture follows its end, it is whole up
+// to that end: a header that closes it keeps it, cut there.
+void KeepUpToPendingEnd(CarveState& state) {
+  if (state.openType != kJpg || !state.jpegWalk.EndPending()) return;
+  state.carveKeep = true;
+  state.carveEndLength = state.carveLength - state.jpegWalk.BytesAfterEnd();
+}
+
 }  // namespace
 
 void PictureWriter(CarveState& state, Unit unit) {
@@ -57,13 +76,11 @@ void PictureWriter(CarveState& state, Unit unit) {
   }
   const WalkResult walk = Walk(state, unit);
   switch (walk.step) {
-    case WalkStep::Ended:
-      WriteCarved(state, unit.first(walk.at));
-      FinishCarvedFile(state, state.openType);
-      return;
+    case WalkStep::Ended: FinishPictureAt(state, unit, walk.at); return;
     case WalkStep::Going:
       WriteCarved(state, unit);
       state.carveLength += static_cast<std::uint32_t>(unit.size());
+      KeepUpToPendingEnd(state);
       return;
     case WalkStep::Broken:
       // An end marker before this point lay inside the picture's segments: never its end.

@@ -10,6 +10,8 @@ namespace {
 constexpr std::uint8_t kFill = 0xFF;
 constexpr std::uint8_t kStartOfScan = 0xDA;
 constexpr std::uint8_t kEndOfImage = 0xD9;
+constexpr std::uint8_t kApp2 = 0xE2;
+constexpr std::uint8_t kMultiPictureTag[] = {'M', 'P', 'F', 0};
 
 bool IsRestart(std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; }
 // Markers that stand alone: restarts and the temporary marker.
@@ -88,12 +90,28 @@ bool JpegWalk::Take(std::uint8_t b) {
       if (!reads) break;
       left_ -= 2;
       state_ = State::Payload;
+      tagHeld_ = 0;
+      tagMatches_ = code_ == kApp2;
       if (left_ == 0) EndSegment();
       break;
     case State::Payload:
-    case State::Scan: break;
+    case State::Scan:
+    case State::AfterEnd: break;
   }
   return reads;
+}
+
+std::size_t JpegWalk::TakePayload(WalkBytes bytes, std::size_t i) {
+  while (tagMatches_ && tagHeld_ < sizeof kMultiPictureTag && left_ > 0 && i < bytes.size()) {
+    tagMatches_ = bytes[i++] == kMultiPictureTag[tagHeld_++];
+    --left_;
+  }
+  multiPicture_ = multiPicture_ || (tagMatches_ && tagHeld_ == sizeof kMultiPictureTag);
+  const std::size_t take = std::min<std::size_t>(left_, bytes.size() - i);
+  i += take;
+  left_ -= static_cast<std::uint32_t>(take);
+  if (left_ == 0) EndSegment();
+  return i;
 }
 
 WalkResult JpegWalk::Feed(WalkBytes bytes) {
@@ -103,10 +121,18 @@ WalkResult JpegWalk::Feed(WalkBytes bytes) {
   std::size_t i = 0;
   while (i < n) {
     if (state_ == State::Payload) {
-      const std::size_t take = std::min<std::size_t>(left_, n - i);
-      i += take;
-      left_ -= static_cast<std::uint32_t>(take);
-      if (left_ == 0) EndSegment();
+      i = TakePayload(bytes, i);
+      continue;
+    }
+    if (state_ == State::AfterEnd) {
+      // The further pictures of a multi-picture file start right behind the first one's end.
+      static constexpr std::uint8_t kStart[] = {0xFF, 0xD8};
+      if (bytes[i] != kStart[afterEnd_]) return {WalkStep::Ended, static_cast<long>(i) - afterEnd_};
+      ++i;
+      if (++afterEnd_ == sizeof kStart) {
+        scanSeen_ = false;
+        state_ = State::Marker;
+      }
       continue;
     }
     if (state_ == State::Scan) {
@@ -117,10 +143,14 @@ WalkResult JpegWalk::Feed(WalkBytes bytes) {
       continue;
     }
     const std::size_t at = i;
-    if (!Take(bytes[i++])) return {WalkStep::Broken, at};
-    if (ended_) return {WalkStep::Ended, i};
+    if (!Take(bytes[i++])) return {WalkStep::Broken, static_cast<long>(at)};
+    if (!ended_) continue;
+    if (!multiPicture_) return {WalkStep::Ended, static_cast<long>(i)};
+    ended_ = false;
+    afterEnd_ = 0;
+    state_ = State::AfterEnd;
   }
-  return {WalkStep::Going, n};
+  return {WalkStep::Going, static_cast<long>(n)};
 }
 
 bool StartsJpeg(WalkBytes bytes) {

@@ -42,6 +42,22 @@ TEST(JpegWalk, EndsAtTheMainPicturesEndWhateverFollows) {
   }
 }
 
+// A camera's JPEG with a multi-picture segment stores its large preview right behind the first
+// picture: the file ends behind the preview. Without that segment a picture behind is another file.
+TEST(JpegWalk, AMultiPictureFileEndsBehindThePicturesItStores) {
+  PictureMaker maker("walk-multi");
+  const Bytes first = maker.Photograph("first", 160, 120);
+  const Bytes preview = maker.Photograph("preview", 80, 60);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(preview.empty());
+  const Bytes index = Concat(Bytes{0xFF, 0xE2, 0x00, 0x1A}, Concat(TextBytes("MPF"), Bytes(21, 0)));
+  Bytes multi(first.begin(), first.begin() + 2);
+  multi = Concat(Concat(multi, index), Bytes(first.begin() + 2, first.end()));
+  const Bytes file = Concat(multi, preview);
+  ExpectEndsAt<JpegWalk>(Concat(file, StaleTail(first, 3000)), file.size(), "multi-picture");
+  ExpectEndsAt<JpegWalk>(Concat(first, preview), first.size(), "a picture behind another");
+}
+
 TEST(JpegWalk, FillBytesBeforeMarkersAreSkipped) {
   PictureMaker maker("walk-fill");
   const Bytes original = maker.Photograph("fill", 120, 90);

@@ -32,15 +32,15 @@ WalkResult PngWalk::Feed(WalkBytes bytes) {
       const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, n - i));
       i += take;
       left_ -= take;
-      if (left_ == 0 && last_) return {WalkStep::Ended, i};
+      if (left_ == 0 && last_) return {WalkStep::Ended, static_cast<long>(i)};
       if (left_ == 0) headHeld_ = 0;
       continue;
     }
     const std::size_t at = i;
     head_[headHeld_++] = bytes[i++];
-    if (headHeld_ == kHeadBytes && !TakeHead()) return {WalkStep::Broken, at};
+    if (headHeld_ == kHeadBytes && !TakeHead()) return {WalkStep::Broken, static_cast<long>(at)};
   }
-  return {WalkStep::Going, n};
+  return {WalkStep::Going, static_cast<long>(n)};
 }
 
 }  // namespace recovery

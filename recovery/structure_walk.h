@@ -14,8 +14,9 @@ enum class WalkStep : std::uint8_t { Going, Ended, Broken };
 
 struct WalkResult {
   WalkStep step = WalkStep::Going;
-  // Ended: how many of the bytes fed belong to the file. Broken: the first byte that does not read.
-  std::size_t at = 0;
+  // Ended: how many of the bytes fed belong to the file (negative: the file ended that many bytes
+  // before them). Broken: the first byte that does not read.
+  long at = 0;
 };
 
 // A unit of a sector or more, all 00 or all FF: a zeroed or erased stretch of the card, no file's compressed data.
