@@ -54,7 +54,8 @@ TEST(JpegWalk, AMultiPictureFileEndsBehindThePicturesItStores) {
   Bytes multi(first.begin(), first.begin() + 2);
   multi = Concat(Concat(multi, index), Bytes(first.begin() + 2, first.end()));
   const Bytes file = Concat(multi, preview);
-  ExpectEndsAt<JpegWalk>(Concat(file, StaleTail(first, 3000)), file.size(), "multi-picture");
+  // Behind it a byte FF as the start of a further picture, but none follows.
+  ExpectEndsAt<JpegWalk>(Concat(Concat(file, Bytes{0xFF, 0x00}), StaleTail(first, 3000)), file.size(), "multi-picture");
   ExpectEndsAt<JpegWalk>(Concat(first, preview), first.size(), "a picture behind another");
 }
 
