@@ -2,8 +2,8 @@
 # End to end through the real program (TARNLOK_SCRIPT) on a quick-reformatted FAT16 card made by
 # mkfs.fat and mtools, holding what today's cameras leave: an Exif photograph and a GIF larger
 # than 10 MiB; a movie, a film and a deleted PNG whose data holds FF D8 FF and a marker at sector
-# starts; photographs progressive, with restart markers and with fill bytes before their markers;
-# and an Exif photograph with a thumbnail written over the clusters of a larger, older one. Every
+# starts; photographs progressive, with restart markers, with fill bytes before their markers, with
+# a preview stored behind them; and an Exif photograph with a thumbnail written over the clusters of a larger, older one. Every
 # file must come back byte for byte, and no part of another file as a photograph.
 # Usage: recover_whole_pictures.sh <Tarnlok> <run folder>
 set -euo pipefail
@@ -74,6 +74,9 @@ while True:
         break
 out += jpeg[at:-2] + b"\xff\xff\xff\xd9"
 open("fill.jpg", "wb").write(out)
+# A camera's multi-picture file: an APP2 index announces the preview stored behind the photograph.
+index = b"\xff\xe2\x00\x1aMPF\x00" + bytes(20)
+open("multi.jpg", "wb").write(jpeg[:2] + index + jpeg[2:] + read("progressive.jpg"))
 PY
 djpeg fill.jpg > /dev/null || fail "djpeg refuses the photograph with fill bytes"
 [ "$(stat -c %s big.jpg)" -gt 10485760 ] && [ "$(stat -c %s big.gif)" -gt 10485760 ] || fail "the large pictures are too small"
@@ -81,7 +84,8 @@ djpeg fill.jpg > /dev/null || fail "djpeg refuses the photograph with fill bytes
 # The card: 64 MB FAT16 of 4 KiB clusters. The older photograph and the PNG are deleted, the newer
 # photograph written over the older one's first clusters; then the card is formatted again (quick).
 mkfs.fat -F 16 -s 8 -n CARD -C card.img 65536 > /dev/null
-mcopy -i card.img big.jpg big.gif clip.mov film.avi chunked.png progressive.jpg restart.jpg fill.jpg older.jpg ::
+mcopy -i card.img big.jpg big.gif clip.mov film.avi chunked.png progressive.jpg restart.jpg fill.jpg multi.jpg \
+  older.jpg ::
 mdel -i card.img ::older.jpg ::chunked.png
 # The camera writes the newer photograph into the older one's freed clusters, from their start.
 python3 - <<'PY'
@@ -102,12 +106,12 @@ out="$run/out"
 printf '%s\n' "press 1" "device G:" "tab Recovery" "$(recover_steps "$out")" "quit" > recover.txt
 tarnlok "$run/data" recover.txt "$run/machine.json"
 
-for original in big.jpg big.gif clip.mov film.avi chunked.png progressive.jpg restart.jpg fill.jpg newer.jpg; do
+for original in big.jpg big.gif clip.mov film.avi chunked.png progressive.jpg restart.jpg fill.jpg multi.jpg newer.jpg; do
   has_copy "$original" "$out" || fail "$original was not recovered whole: $(ls -l "$out")"
 done
 for file in "$out"/*; do
   [ "$(stat -c %s "$file")" != 10485760 ] || fail "$(basename "$file") was cut at 10 MiB"
 done
 jpgs=$(find "$out" -iname '*.jpg' | wc -l)
-[ "$jpgs" = 5 ] || fail "$jpgs photographs came back, not 5: $(ls -l "$out")"
+[ "$jpgs" = 6 ] || fail "$jpgs photographs came back, not 6: $(ls -l "$out")"
 echo "recover_whole_pictures: all held"
