@@ -248,11 +248,9 @@ bool HeaderTests::Run() {
   if (!zip && s_.Is(0, "GIF8") && Open(kGif)) return true;
   const bool startOfImage = s_.U8(0) == 0xFF && s_.U8(1) == 0xD8;
   const bool jpeg = startOfImage && !CameraPreviewHere();
-  if (!zip && jpeg && s_.Is(6, "JFIF")) {
-    state_.previewGuard = false;
-    if (Open(kJpg, [&] { state_.previewGuard = true; })) return true;
-  }
-  if (!zip && jpeg && s_.Is(6, "Exif") && !s_.Is(2, "\xFF\xE1\x38\x45"sv)) {
+  // JFIF and Exif photographs; each is then followed through its own structure.
+  const bool exif = s_.Is(6, "Exif") && !s_.Is(2, "\xFF\xE1\x38\x45"sv);
+  if (!zip && jpeg && (s_.Is(6, "JFIF") || exif)) {
     state_.previewGuard = false;
     if (Open(kJpg, [&] { state_.previewGuard = true; })) return true;
   }
