@@ -58,8 +58,9 @@ void FinishCarvedFile(CarveState& state, int countCode);
 void CountRecovered(CarveState& state, int delta = 1);
 
 // Tells the observer of a kept file and, for pictures when thumbnails are on, its thumbnail.
-// kind is the image loader's kind, -1 for no thumbnail.
-void AddRecoveryThumbnail(CarveState& state, const std::string& path, int kind);
+// kind is the image loader's kind, -1 for no thumbnail. A photograph whose structure was whole
+// may be shown by the thumbnail its Exif segment carries (wholeStructure).
+void AddRecoveryThumbnail(CarveState& state, const std::string& path, int kind, bool wholeStructure = false);
 
 // The image loader's kind for pictures of type code (0 BMP ... 5 TIFF), -1 for other types.
 int PictureKind(int code);
