@@ -59,9 +59,10 @@ bool CardSession::Identify(CardGeometry& geometry, bool& writeProtected) {
   win::BYTE protectedFlag = 0;
   bool found = false;
   if (OnAtaReader(*entry_)) {
-    geometry.sizeValue = GetCardType(card_.get(), entry_, &geometry.blocksOrSectors, &geometry.sectorsPerBlock,
-                                     &protectedFlag, &geometry.bytesPerSector);
-    found = geometry.sizeValue != 0;
+    const CardTypeAnswer answer = IdentifyCardType(card_.get(), entry_, &geometry.blocksOrSectors,
+                                                   &geometry.sectorsPerBlock, &protectedFlag, &geometry.bytesPerSector);
+    geometry.sizeValue = answer.value;
+    found = answer.cardAnswered;
     // The identification tells a Memory Stick's megabytes here; its media size code, as the USB
     // readers give it, keeps a backup image's size the same on every reader.
     if (found && entry_->deviceKind == kMemoryStick) {

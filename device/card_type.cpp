@@ -6,6 +6,7 @@
 #include "device/device_state.h"
 #include "device/ide_drive_select.h"
 #include "device/identify_fields.h"
+#include "device/raw_flash_kinds.h"
 #include "device/reader_commands.h"
 #include "device/scsi_transport.h"
 #include "device/storage_layouts.h"
@@ -35,6 +36,7 @@ struct CardOutputs {
   win::DWORD* pagesOrSectorsPerTrack;
   win::BYTE* writeProtected;
   win::DWORD* bytesPerPage;
+  bool* geometryRead;  // the card's IDENTIFY data told its sectors this time
 
   void Set(win::DWORD* field, win::DWORD value) const {
     if (field != nullptr) *field = value;
@@ -62,6 +64,7 @@ void TakeIdentifyGeometry(DeviceEntry& entry, IdentifyData identify, const CardO
   entry.bytesPerSector = kPageSize;
   out.Set(out.bytesPerPage, kPageSize);
   entry.totalSectors = IdentifyTotalSectors(identify);
+  *out.geometryRead = entry.totalSectors != 0;
 }
 
 // A vendor status or geometry command as an ATA command through IDE pass-through.
@@ -214,14 +217,25 @@ bool CapacityReadable(win::HANDLE handle, const DeviceEntry& entry) {
 
 }  // namespace
 
-win::DWORD GetCardType(win::HANDLE handle, DeviceEntry* entry, win::DWORD* blocksOrSectors,
-                       win::DWORD* pagesOrSectorsPerTrack, win::BYTE* writeProtected, win::DWORD* bytesPerPage) {
-  if (entry == nullptr) return 0;
-  const CardOutputs out{blocksOrSectors, pagesOrSectorsPerTrack, writeProtected, bytesPerPage};
+CardTypeAnswer IdentifyCardType(win::HANDLE handle, DeviceEntry* entry, win::DWORD* blocksOrSectors,
+                                win::DWORD* pagesOrSectorsPerTrack, win::BYTE* writeProtected,
+                                win::DWORD* bytesPerPage) {
+  if (entry == nullptr) return {};
+  bool geometryRead = false;
+  const CardOutputs out{blocksOrSectors, pagesOrSectorsPerTrack, writeProtected, bytesPerPage, &geometryRead};
   MediaReply reply{};
   const bool answered =
       OsKindHasVendorPassThrough() ? IdentifyNt(handle, *entry, out, reply) : Identify9x(handle, *entry, out, reply);
-  return answered ? CardTypeResult(*entry, reply, out) : 0;
+  if (!answered) return {};
+  const win::DWORD value = CardTypeResult(*entry, reply, out);
+  // A plain card below a decimal megabyte has a capacity of 0 and is there all the same.
+  const bool plainCardRead = !IsRawFlashCard(entry->deviceKind) && geometryRead;
+  return {value != 0 || plainCardRead, value};
+}
+
+win::DWORD GetCardType(win::HANDLE handle, DeviceEntry* entry, win::DWORD* blocksOrSectors,
+                       win::DWORD* pagesOrSectorsPerTrack, win::BYTE* writeProtected, win::DWORD* bytesPerPage) {
+  return IdentifyCardType(handle, entry, blocksOrSectors, pagesOrSectorsPerTrack, writeProtected, bytesPerPage).value;
 }
 
 void CheckMediaPresent(win::HANDLE handle, const DeviceEntry* entry) {

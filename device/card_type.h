@@ -14,6 +14,16 @@ namespace tarnlok {
 win::DWORD GetCardType(win::HANDLE handle, DeviceEntry* entry, win::DWORD* blocksOrSectors,
                        win::DWORD* pagesOrSectorsPerTrack, win::BYTE* writeProtected, win::DWORD* bytesPerPage);
 
+// GetCardType's answer, and whether a card answered: a plain card below a decimal megabyte
+// answers with a capacity of 0.
+struct CardTypeAnswer {
+  bool cardAnswered = false;
+  win::DWORD value = 0;
+};
+CardTypeAnswer IdentifyCardType(win::HANDLE handle, DeviceEntry* entry, win::DWORD* blocksOrSectors,
+                                win::DWORD* pagesOrSectorsPerTrack, win::BYTE* writeProtected,
+                                win::DWORD* bytesPerPage);
+
 // Raw flash cards only: sets MediaPresent from the reader's status where the card cannot be read.
 void CheckMediaPresent(win::HANDLE handle, const DeviceEntry* entry);
 

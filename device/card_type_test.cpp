@@ -73,6 +73,24 @@ TEST_F(CardTypeXp, CompactFlashCapacityInDecimalMegabytes) {
   EXPECT_STREQ(entry.product, "Compact Flash ");
 }
 
+// A card below a decimal megabyte answers with a capacity of 0 and is there all the same; an
+// empty reader answers no card.
+TEST_F(CardTypeXp, ACardBelowAMegabyteIsPresentWithCapacityZero) {
+  WriteBlankImage("type-small.img", 1953);
+  Ask(R"({"kind":"cf","image":"type-small.img","sectors":1953})");
+  DriveHandle handle = OpenCardVolume('E');
+  win::DWORD sectors = 0, perTrack = 0, bytes = 0;
+  win::BYTE writeProtected = 0;
+  const CardTypeAnswer small = IdentifyCardType(handle.get(), &entry, &sectors, &perTrack, &writeProtected, &bytes);
+  EXPECT_TRUE(small.cardAnswered);
+  EXPECT_EQ(small.value, 0u) << "999,936 bytes";
+  EXPECT_EQ(sectors, 1953u);
+  handle.Close();
+  Ask(R"({"kind":"none"})");
+  DriveHandle empty = OpenCardVolume('E');
+  EXPECT_FALSE(IdentifyCardType(empty.get(), &entry, &sectors, &perTrack, &writeProtected, &bytes).cardAnswered);
+}
+
 TEST_F(CardTypeXp, LargeCardCapacityDoesNotWrap) {
   WriteBlankImage("type-sd.img", 16000000);
   EXPECT_EQ(Ask(R"({"kind":"mmcsd","image":"type-sd.img","sectors":16000000})").result, 8192u) << "8,192,000,000 bytes";
@@ -210,6 +228,18 @@ TEST_F(CardType98, LargeSmartMediaCodeThroughTheDriver) {
   EXPECT_EQ(a.result, 10u);
   EXPECT_EQ(a.pages, 32u);
   EXPECT_EQ(a.blocksOrSectors, 32768u);
+}
+
+TEST_F(CardType98, ACardBelowAMegabyteInThePcmciaSlotIsPresent) {
+  WriteBlankImage("type-small.img", 1953);
+  Start98(Reader("pcmcia", 'E', R"({"kind":"cf","image":"type-small.img","sectors":1953})"));
+  DeviceEntry entry = EntryOf(0, kBusPcmcia);
+  const CardTypeAnswer small = IdentifyCardType(driver_, &entry, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(small.cardAnswered);
+  EXPECT_EQ(small.value, 0u);
+  Start98(Reader("pcmcia", 'E', R"({"kind":"none"})"));
+  DeviceEntry none = EntryOf(0, kBusPcmcia);
+  EXPECT_FALSE(IdentifyCardType(driver_, &none, nullptr, nullptr, nullptr, nullptr).cardAnswered);
 }
 
 // The card of a PCMCIA slot is asked at the master whatever the entry's drive select says.

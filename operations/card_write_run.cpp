@@ -5,12 +5,14 @@
 #include "device/flash_blocks.h"
 #include "device/reader_commands.h"
 #include "operations/fmb_image.h"
+#include "operations/smartmedia_placement.h"
 #include "platform/win/layouts/byte_order.h"
 #include "strings/string_ids.h"
 
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace tarnlok {
@@ -37,29 +39,12 @@ std::span<const win::BYTE> SmartMediaBlockData(std::span<const win::BYTE> reads,
   return packed;
 }
 
-// SmartMedia zones: 1024 physical blocks each (a smaller card is one zone); a logical block's
-// address counts within its zone.
-constexpr win::DWORD kBlocksPerZone = 1024;
-
 // One logical block of the image on its way to a physical block of the new card.
 struct BlockToPlace {
   win::WORD logical = 0;
   bool infoBlock = false;
   win::WORD addressWord = 0;  // the image's address field, which the card must give back
   std::span<const win::BYTE> data;
-};
-
-// A block's data kept until the run reaches a good free block of its zone.
-struct HeldBlock {
-  win::WORD logical = 0;
-  bool infoBlock = false;
-  win::WORD addressWord = 0;
-  std::vector<win::BYTE> data;
-
-  static HeldBlock Of(const BlockToPlace& block) {
-    return {block.logical, block.infoBlock, block.addressWord, {block.data.begin(), block.data.end()}};
-  }
-  BlockToPlace View() const { return {logical, infoBlock, addressWord, data}; }
 };
 
 enum class Placed { kYes, kNo, kStopped };
@@ -74,6 +59,22 @@ class SmartMediaPlacer {
         redundantBytes_(redundantBytes),
         readBack_(std::max<std::size_t>(redundantBytes, kFlashReadBuffer)) {}
 
+  // Erases the block; one that will not erase keeps what it held and is marked bad (kNo).
+  Placed Erase(win::DWORD page) {
+    bool erased = false;
+    if (!hooks_.Step(kStringEraseFailed, [&] { return erased = EraseSmartMediaBlock(card_, page); }))
+      return Placed::kStopped;
+    if (erased) return Placed::kYes;
+    if (!hooks_.Step(kStringWriteFailed, [&] { return MarkSmartMediaBlockBad(card_, page); })) return Placed::kStopped;
+    return Placed::kNo;
+  }
+
+  Placed EraseAndPlace(win::DWORD page, const BlockToPlace& block) {
+    const Placed erased = Erase(page);
+    return erased == Placed::kYes ? Place(page, block) : erased;
+  }
+
+ private:
   Placed Place(win::DWORD page, const BlockToPlace& block) {
     bool written = false;
     if (!hooks_.Step(kStringWriteFailed, [&] {
@@ -92,7 +93,6 @@ class SmartMediaPlacer {
     return Placed::kNo;
   }
 
- private:
   const FlashCard& card_;
   RunHooks& hooks_;
   win::DWORD redundantBytes_;
@@ -147,6 +147,77 @@ class StickPlacer {
   RunHooks& hooks_;
 };
 
+// Walks blockCount block records of a raw flash image (the head: extra or redundant data; then
+// the block's data where the layout has some) without writing, handing each head to visit;
+// false when the image ends first.
+bool WalkFlashBody(ImageSource& image, std::span<win::BYTE> head, bool memoryStick, FlashImageLayout layout,
+                   win::DWORD blockCount, win::DWORD blockBytes,
+                   const std::function<void(std::span<const win::BYTE>, bool)>& visit) {
+  for (win::DWORD block = 0; block < blockCount; ++block) {
+    if (!image.Read(head)) return false;
+    const bool hasData = layout == FlashImageLayout::kEveryBlockInFull ||
+                         (memoryStick ? MemoryStickBlockHasData(head) : SmartMediaBlockHasData(head));
+    visit(head, hasData);
+    if (!SkipData(image, hasData, blockBytes)) return false;
+  }
+  return true;
+}
+
+// What the image says of each block; a block without data carries nothing. Nullopt when the
+// image ends first.
+std::optional<std::vector<FlashBlock>> ReadSmartMediaRoles(ImageSource& image, FlashImageLayout layout,
+                                                           win::DWORD blockCount, win::DWORD blockBytes,
+                                                           win::DWORD redundantBytes) {
+  std::vector<win::BYTE> redundant(redundantBytes);
+  std::vector<FlashBlock> roles;
+  roles.reserve(blockCount);
+  const bool whole = WalkFlashBody(image, redundant, false, layout, blockCount, blockBytes,
+                                   [&](std::span<const win::BYTE> head, bool hasData) {
+                                     roles.push_back(hasData ? ClassifySmartMediaBlock(head) : FlashBlock{});
+                                   });
+  if (!whole) return std::nullopt;
+  return roles;
+}
+
+// Which of the card's blocks are good, from their own redundant data read under the prompt
+// before anything is written: the ones the card marks bad take nothing and are never erased, as
+// a stick's bad blocks. Nullopt when the run ends (Abort, the card gone).
+std::optional<BlockFlags> GoodSmartMediaBlocks(const FlashCard& card, win::DWORD blockCount, win::DWORD redundantBytes,
+                                               RunHooks& hooks) {
+  std::vector<win::BYTE> reply(std::max<std::size_t>(redundantBytes, kFlashReadBuffer));
+  BlockFlags good(blockCount, false);
+  for (win::DWORD block = 0; block < blockCount; ++block) {
+    bool read = false;
+    if (!hooks.Step(kStringRedundantUnreadable, [&] {
+          std::fill(reply.begin(), reply.end(), 0);
+          return read = ReadRedundantData(card.handle, *card.entry, block * card.pagesPerBlock,
+                                          static_cast<win::WORD>(redundantBytes), reply);
+        }))
+      return std::nullopt;
+    // A read ignored: the run's own check asks whether the card is still there, so a card
+    // pulled does not bring a prompt for every block.
+    if (!read && !hooks.BeforeBlock(block, win::ULONGLONG{block} * card.pagesPerBlock)) return std::nullopt;
+    good[block] = ClassifySmartMediaBlock(reply).role != FlashBlockRole::kBad;
+  }
+  return good;
+}
+
+// The information block's block failed: the zone's first good block is now the next good one,
+// and the information block takes it from the image block it was meant for, which will look for
+// another when its turn comes. kNoBlock when there is none, or its data are already there.
+win::DWORD TakeFirstGoodBlock(std::vector<win::DWORD>& targets, const BlockFlags& good, const BlockFlags& claimed,
+                              win::DWORD informationBlock) {
+  const BlockFlags nothingClaimed(claimed.size(), false);
+  const win::DWORD first =
+      NextFreeBlock(good, nothingClaimed, informationBlock / kSmartMediaZoneBlocks * kSmartMediaZoneBlocks);
+  if (first == kNoBlock || !claimed[first]) return first;
+  const auto owner = std::find(targets.begin(), targets.end(), first);
+  if (owner == targets.end() || owner - targets.begin() <= static_cast<std::ptrdiff_t>(informationBlock))
+    return kNoBlock;
+  *owner = kNoBlock;
+  return first;
+}
+
 }  // namespace
 
 RunEnd WriteMemoryStickImage(ImageSource& image, FlashImageLayout layout, const FlashCard& card, win::DWORD blockCount,
@@ -179,62 +250,65 @@ RunEnd WriteSmartMediaImage(ImageSource& image, FlashImageLayout layout, const F
                             RunHooks& hooks) {
   const win::DWORD blockBytes = card.pagesPerBlock * kSectorBytes;
   const win::DWORD redundantBytes = RedundantAreaSize(card.mediaSizeCode);
-  std::vector<win::BYTE> redundant(redundantBytes);
+  // The whole plan stands before the first write: a card that cannot take the image is left as it was.
+  const auto roles = ReadSmartMediaRoles(image, layout, blockCount, blockBytes, redundantBytes);
+  if (!roles || !image.Rewind()) return RunEnd::kTruncatedImage;
+  auto good = GoodSmartMediaBlocks(card, blockCount, redundantBytes, hooks);
+  if (!good) return RunEnd::kStopped;
+  const std::vector<ImageBlockUse> uses = ShownSmartMediaBlocks(*roles);
+  auto targets = PlaceSmartMediaBlocks(uses, *good);
+  // A card gone answers as if every block were bad: the run's own check tells that first.
+  if (!targets) return hooks.BeforeBlock(0, 0) ? RunEnd::kWriteFailed : RunEnd::kStopped;
+  BlockFlags claimed(blockCount, false);
+  for (const win::DWORD target : *targets) {
+    if (target != kNoBlock) claimed[target] = true;
+  }
   SmartMediaPlacer placer(card, hooks, redundantBytes);
+  std::vector<win::BYTE> redundant(redundantBytes);
   std::vector<win::BYTE> data(blockBytes);
   std::vector<win::BYTE> packed;
   const win::DWORD pageBytes = SmartMediaPageBytes(card.mediaSizeCode);
-  // Blocks whose data the new card did not take where the image has them, in image order.
-  std::deque<HeldBlock> held;
   for (win::DWORD block = 0; block < blockCount; ++block) {
-    // A zone's logical blocks live only in that zone: what is still held has nowhere to go.
-    if (block % kBlocksPerZone == 0 && !held.empty()) return RunEnd::kWriteFailed;
     const win::DWORD page = block * card.pagesPerBlock;
     if (!hooks.BeforeBlock(block, page)) return RunEnd::kStopped;
     if (!image.Read(redundant)) return RunEnd::kTruncatedImage;
     const bool hasData = layout == FlashImageLayout::kEveryBlockInFull || SmartMediaBlockHasData(redundant);
-    const FlashBlock role = ClassifySmartMediaBlock(redundant);
-    const bool infoBlock = role.role == FlashBlockRole::kSystem;
-    const bool bad = role.role == FlashBlockRole::kBad;
-    bool erased = false;
-    if (!hooks.Step(kStringEraseFailed, [&] { return erased = EraseSmartMediaBlock(card, page); }))
-      return RunEnd::kStopped;
-    // A block that would not erase keeps what it held: marked bad, the card never maps it.
-    if ((bad || !erased) && !hooks.Step(kStringWriteFailed, [&] { return MarkSmartMediaBlockBad(card, page); }))
-      return RunEnd::kStopped;
-    if (bad || role.role == FlashBlockRole::kUnused || !hasData) {
+    // The card's own block here, when no data are bound for it: erased, so none of its old
+    // logical blocks stays; marked bad when it will not erase.
+    if ((*good)[block] && !claimed[block]) {
+      const Placed erased = placer.Erase(page);
+      if (erased == Placed::kStopped) return RunEnd::kStopped;
+      if (erased == Placed::kNo) (*good)[block] = false;
+    }
+    if (uses[block] == ImageBlockUse::kSkipped) {
       if (!SkipData(image, hasData, blockBytes)) return RunEnd::kTruncatedImage;
-      if (erased && !bad && !held.empty()) {
-        const Placed placed = placer.Place(page, held.front().View());
-        if (placed == Placed::kStopped) return RunEnd::kStopped;
-        if (placed == Placed::kYes) held.pop_front();
-      }
       continue;
     }
     if (!hooks.BeforeWrite()) return RunEnd::kStopped;
     if (!image.Read(data)) return RunEnd::kTruncatedImage;
-    const BlockToPlace here{role.logical, infoBlock, win::ReadBe16(redundant, kSmAddressWord),
-                            SmartMediaBlockData(data, pageBytes, packed)};
-    const Placed placed = erased ? placer.Place(page, here) : Placed::kNo;
-    if (placed == Placed::kStopped) return RunEnd::kStopped;
-    if (placed == Placed::kYes) continue;
-    // The information block belongs in the first good block: moved behind the volume's blocks
-    // no reader would find it.
-    if (infoBlock) return RunEnd::kWriteFailed;
-    held.push_back(HeldBlock::Of(here));
+    const bool infoBlock = uses[block] == ImageBlockUse::kInformation;
+    const BlockToPlace here{(*roles)[block].logical, (*roles)[block].role == FlashBlockRole::kSystem,
+                            win::ReadBe16(redundant, kSmAddressWord), SmartMediaBlockData(data, pageBytes, packed)};
+    win::DWORD target = (*targets)[block] != kNoBlock ? (*targets)[block] : NextFreeBlock(*good, claimed, block);
+    while (true) {
+      if (target == kNoBlock) return RunEnd::kWriteFailed;
+      claimed[target] = true;
+      const Placed placed = placer.EraseAndPlace(target * card.pagesPerBlock, here);
+      if (placed == Placed::kStopped) return RunEnd::kStopped;
+      if (placed == Placed::kYes) break;
+      (*good)[target] = false;
+      target = infoBlock ? TakeFirstGoodBlock(*targets, *good, claimed, block) : NextFreeBlock(*good, claimed, block);
+    }
   }
-  return held.empty() ? RunEnd::kCompleted : RunEnd::kWriteFailed;
+  return RunEnd::kCompleted;
 }
 
 FlashBodyFit CheckFlashBody(ImageSource& image, bool memoryStick, win::DWORD blockCount, win::DWORD pagesPerBlock,
                             win::DWORD mediaSizeCode) {
-  const win::DWORD blockBytes = pagesPerBlock * kSectorBytes;
   std::vector<win::BYTE> head(memoryStick ? kMemoryStickExtraBytes : RedundantAreaSize(mediaSizeCode));
-  for (win::DWORD block = 0; block < blockCount; ++block) {
-    if (!image.Read(head)) return FlashBodyFit::kShort;
-    const bool hasData = memoryStick ? MemoryStickBlockHasData(head) : SmartMediaBlockHasData(head);
-    if (!SkipData(image, hasData, blockBytes)) return FlashBodyFit::kShort;
-  }
+  if (!WalkFlashBody(image, head, memoryStick, FlashImageLayout::kDataWhereUsed, blockCount,
+                     pagesPerBlock * kSectorBytes, [](std::span<const win::BYTE>, bool) {}))
+    return FlashBodyFit::kShort;
   return image.Remaining() == 0 ? FlashBodyFit::kExact : FlashBodyFit::kLong;
 }
 

@@ -3,11 +3,15 @@
 // block by block through erase and write commands with the image's extra or redundant data,
 // other cards sector by sector. The page around a loop answers its hooks: progress and message
 // pumping, the cancel question, and the error prompt around each device command. A SmartMedia
-// block the new card will not erase or take (the prompt answered Ignore) is marked bad and its
-// data go to the next good free block of its zone; with none left the run fails. A Memory Stick
+// card is read for its own bad blocks and the image walked before anything is written
+// (smartmedia_placement.h says where each block goes); a card whose good blocks cannot take
+// what the image shows is left as it was. Its bad blocks are passed over without a command; a
+// block that will not erase or take its data (the prompt answered Ignore) is marked bad and the
+// data go to the next good free block of the zone; with none left the run fails. A Memory Stick
 // keeps its own boot blocks and bad blocks untouched; the image's used blocks go, in order, to
 // its other blocks, each erased first, and every block left over is erased; a block that fails
-// is marked bad and the data go to the next one. Data with no block left fail the run.
+// is marked bad and the data go to the next one. Data with no block left fail the run. Neither
+// card takes the source's bad blocks: they say nothing about the new card.
 #pragma once
 
 #include "device/flash_card_commands.h"

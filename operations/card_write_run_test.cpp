@@ -136,7 +136,7 @@ class CardWriteRun : public test_support::MachineDeviceTest {
   // The machine again with the source card in F and a fresh card of its model in T, whose
   // listed blocks will not erase or program.
   void RestartWithFailingTarget(const std::string& source, const std::string& target, int deviceCode,
-                                const std::string& failingBlocks) {
+                                const std::string& failingBlocks, const std::string& key = "failingBlocks") {
     Stop();
     const std::string code = std::to_string(deviceCode);
     StartMachine(R"({ "version": 1, "windows": "xp", "readers": [
@@ -145,7 +145,8 @@ class CardWriteRun : public test_support::MachineDeviceTest {
                  source + R"(", "deviceCode": )" + code + R"( } },
       { "bus": "usb", "maker": true, "product": "SM Reader", "letter": "T",
         "card": { "kind": "sm", "image": ")" +
-                 target + R"(", "deviceCode": )" + code + R"(, "failingBlocks": [ )" + failingBlocks + R"( ] } } ] })");
+                 target + R"(", "deviceCode": )" + code + R"(, ")" + key + R"(": [ )" + failingBlocks +
+                 R"( ] } } ] })");
   }
 
   std::vector<DriveHandle> handles_;
@@ -290,6 +291,11 @@ std::vector<std::size_t> BlocksWhere(const Bytes& raw, std::size_t blocks,
   return found;
 }
 
+// A fault description: every erase of the block fails, while the card still reads it as good.
+std::string EraseFault(const std::string& block) {
+  return R"({ "op": "erase", "block": )" + block + R"(, "times": "always" })";
+}
+
 // Good blocks that hold a logical block, and good blocks that hold none.
 bool HoldsLogicalBlock(std::span<const win::BYTE> spare) {
   return spare[5] == 0xFF && spare[6] != 0xFF && (spare[6] != 0 || spare[7] != 0);
@@ -304,7 +310,7 @@ TEST_F(CardWriteRun, ABlockThatWillNotEraseHasItsDataMovedToTheNextGoodBlock) {
   const auto used = BlocksWhere(ReadHostFile("sm-source.img"), 1024, HoldsLogicalBlock);
   ASSERT_FALSE(used.empty());
   const std::string failing = std::to_string(used.front());
-  RestartWithFailingTarget("sm-source.img", "sm-moved.img", 115, failing);
+  RestartWithFailingTarget("sm-source.img", "sm-moved.img", 115, EraseFault(failing), "faults");
   const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
   MemoryImageSource image(body);
   RecordingHooks hooks;
@@ -315,19 +321,156 @@ TEST_F(CardWriteRun, ABlockThatWillNotEraseHasItsDataMovedToTheNextGoodBlock) {
   EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000)) << "block " << failing << "'s data were dropped";
 }
 
+bool IsInformationBlock(std::span<const win::BYTE> spare) { return spare[5] == 0xFF && spare[6] == 0 && spare[7] == 0; }
+
 // The card-information block belongs in the first good block, where readers look for it: when
-// the target's block there will not erase, the run fails rather than move it behind the volume.
-TEST_F(CardWriteRun, AnInformationBlockThatCannotBeWrittenWhereItBelongsFailsTheRun) {
-  const auto information = BlocksWhere(ReadHostFile("sm-source.img"), 1024, [](std::span<const win::BYTE> spare) {
-    return spare[5] == 0xFF && spare[6] == 0 && spare[7] == 0;
-  });
-  ASSERT_EQ(information.size(), 1u);
-  RestartWithFailingTarget("sm-source.img", "sm-no-cis.img", 115, std::to_string(information.front()));
+// the target's block there will not erase, it is marked bad and the information block takes the
+// next good block, whose data find another.
+TEST_F(CardWriteRun, AnInformationBlockWhoseBlockFailsTakesTheNextGoodBlock) {
+  Scribble('F', 0, 3000, 0x3C);
+  const auto information = BlocksWhere(ReadHostFile("sm-source.img"), 1024, IsInformationBlock);
+  ASSERT_EQ(information, std::vector<std::size_t>{0});
+  RestartWithFailingTarget("sm-source.img", "sm-no-cis.img", 115, EraseFault("0"), "faults");
+  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
+            RunEnd::kCompleted);
+  EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringEraseFailed}));
+  handles_.clear();
+  EXPECT_EQ(BlocksWhere(ReadHostFile("sm-no-cis.img"), 1024, IsInformationBlock), std::vector<std::size_t>{1});
+  EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000));
+}
+
+// A card whose own blocks are bad from the factory, block 0 and one where the image has data
+// among them: passed over without a prompt, the information block in the first good block, the
+// volume whole, and the bad blocks still marked.
+TEST_F(CardWriteRun, ACardsOwnBadBlocksArePassedOverWithoutAPrompt) {
+  Scribble('F', 0, 3000, 0x4B);
+  const auto used = BlocksWhere(ReadHostFile("sm-source.img"), 1024, HoldsLogicalBlock);
+  ASSERT_GT(used.size(), 3u);
+  const std::string bad = "0, " + std::to_string(used[2]);
+  RestartWithFailingTarget("sm-source.img", "sm-own-bad.img", 115, bad, "factoryBadBlocks");
+  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
+            RunEnd::kCompleted);
+  EXPECT_TRUE(hooks.failedSteps.empty()) << "the first of " << hooks.failedSteps.size() << ": "
+                                         << (hooks.failedSteps.empty() ? 0 : hooks.failedSteps.front());
+  handles_.clear();
+  const Bytes raw = ReadHostFile("sm-own-bad.img");
+  EXPECT_EQ(BlocksWhere(raw, 1024, IsInformationBlock), std::vector<std::size_t>{1});
+  EXPECT_EQ(BlocksWhere(raw, 1024, [](std::span<const win::BYTE> spare) { return spare[5] != 0xFF; }),
+            (std::vector<std::size_t>{0, used[2]}));
+  EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000));
+}
+
+// A card with too few good blocks for what the image shows in a zone is refused before anything
+// is written: it stays as it was, and no prompt was shown.
+TEST_F(CardWriteRun, ACardTooSmallForTheImageIsLeftAsItWas) {
+  Scribble('F', 0, 30000, 0x5E);
+  std::string bad = "500";
+  for (int block = 501; block < 1024; ++block) bad += ", " + std::to_string(block);
+  // Made fresh by a first machine, the card is whole on the disk once that machine stopped.
+  RestartWithFailingTarget("sm-source.img", "sm-few-good.img", 115, bad, "factoryBadBlocks");
+  Stop();
+  const Bytes before = ReadHostFile("sm-few-good.img");
+  RestartWithFailingTarget("sm-source.img", "sm-few-good.img", 115, bad, "factoryBadBlocks");
   const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
   MemoryImageSource image(body);
   RecordingHooks hooks;
   EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
             RunEnd::kWriteFailed);
+  EXPECT_TRUE(hooks.failedSteps.empty());
+  handles_.clear();
+  Stop();
+  EXPECT_TRUE(ReadHostFile("sm-few-good.img") == before);
+}
+
+// Lets the nth read of a card's redundant data fail, as a card pulled there would, without
+// sending it.
+class RedundantReadFailingHooks : public RecordingHooks {
+ public:
+  explicit RedundantReadFailingHooks(int failing) : failing_(failing) {}
+  bool Step(win::UINT promptString, const std::function<bool()>& command) override {
+    if (promptString == kStringRedundantUnreadable && ++reads_ == failing_) {
+      failedSteps.push_back(promptString);
+      return true;
+    }
+    return RecordingHooks::Step(promptString, command);
+  }
+
+ private:
+  int failing_;
+  int reads_ = 0;
+};
+
+// A block of the card whose redundant data would not read, the prompt answered Ignore: the run
+// asks whether the card is still there (the hook ends the run here, as for a card pulled), and
+// nothing was written.
+TEST_F(CardWriteRun, AnUnreadableBlockOfTheCardAsksWhetherTheCardIsStillThere) {
+  // Made fresh by a first machine, the card is whole on the disk once that machine stopped.
+  RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115, "");
+  Stop();
+  const Bytes before = ReadHostFile("sm-unreadable.img");
+  RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115, "");
+  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+  MemoryImageSource image(body);
+  RedundantReadFailingHooks hooks(6);
+  hooks.stopAtBlock = 5;
+  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
+            RunEnd::kStopped);
+  EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringRedundantUnreadable}));
+  EXPECT_EQ(hooks.blocks, 1u) << "asked once, at the block that would not read";
+  handles_.clear();
+  Stop();
+  EXPECT_TRUE(ReadHostFile("sm-unreadable.img") == before);
+}
+
+// A source holding a stale copy of a logical block after the block its reader shows it from (a
+// write cut short), onto a card whose block where the shown copy would land is bad: the card
+// shows what the source shows, and holds the logical block once.
+TEST_F(CardWriteRun, AStaleCopyOfALogicalBlockIsNotWritten) {
+  Scribble('F', 0, 3000, 0x69);
+  handles_.clear();
+  Bytes raw = ReadHostFile("sm-source.img");
+  const auto used = BlocksWhere(raw, 1024, HoldsLogicalBlock);
+  const auto free = BlocksWhere(raw, 1024, IsFreeBlock);
+  ASSERT_GT(used.size(), 3u);
+  ASSERT_FALSE(free.empty());
+  ASSERT_GT(free.front(), used[0]);
+  // The stale copy: block used[1]'s pages and their code, under used[0]'s address.
+  const std::size_t blockBytes = 32 * (512 + 16);
+  const auto blockAt = [&](std::size_t block) { return raw.begin() + static_cast<std::ptrdiff_t>(block * blockBytes); };
+  std::copy(blockAt(used[1]), blockAt(used[1] + 1), blockAt(free.front()));
+  for (std::size_t page = 0; page < 32; ++page) {
+    const std::size_t spare = page * (512 + 16) + 512;
+    for (const std::size_t at : {6, 7, 11, 12}) {
+      raw[free.front() * blockBytes + spare + at] = raw[used[0] * blockBytes + spare + at];
+    }
+  }
+  {
+    std::ofstream out(tarnlok::test_support::TestDataHome() / "sm-stale.img", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+  }
+  RestartWithFailingTarget("sm-stale.img", "sm-stale-target.img", 115, std::to_string(used[0]), "factoryBadBlocks");
+  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+  MemoryImageSource image(body);
+  RecordingHooks hooks;
+  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
+            RunEnd::kCompleted);
+  EXPECT_TRUE(hooks.failedSteps.empty());
+  handles_.clear();
+  EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000));
+  const Bytes target = ReadHostFile("sm-stale-target.img");
+  const auto address = [&](std::size_t block) {
+    return std::pair(raw[block * blockBytes + 518], raw[block * blockBytes + 519]);
+  };
+  const auto carriers = BlocksWhere(target, 1024, [&](std::span<const win::BYTE> spare) {
+    return HoldsLogicalBlock(spare) && std::pair(spare[6], spare[7]) == address(used[0]);
+  });
+  EXPECT_EQ(carriers.size(), 1u) << "the logical block is on the card once";
 }
 
 // A full zone has few free blocks: when the zone's last block with data and every free block

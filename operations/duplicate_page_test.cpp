@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs/message_box.h"
 #include "platform/ui/windows/messages.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/files/volumes.h"
 #include "platform/win/system/c_random.h"
 #include "platform/win/system/global_memory.h"
 #include "platform/win/system/manual_clock.h"
@@ -167,6 +168,35 @@ TEST_F(DuplicatePage, WithoutAMemoryBlockItGoesThroughATemporaryFileThatIsGoneAf
   ASSERT_EQ(during.size(), 1u) << "the image waits in one temporary file";
   EXPECT_TRUE(std::regex_match(during[0].filename().string(), std::regex(R"(\d{4,5}\.TMP)")));
   EXPECT_TRUE(TemporaryFiles().empty());
+  EXPECT_TRUE(ReadHostBytes(Home("k.img")) == source);
+}
+
+// Without a memory block the image waits in a temporary file only when the program folder's
+// drive has its bytes free: 10,240,000 bytes need as many free, not 9 (its megabytes).
+TEST_F(DuplicatePage, WithoutAMemoryBlockTooLittleFreeSpaceIsToldAndNothingIsWritten) {
+  StartMachine();
+  win::SetGlobalAllocLimit(1 << 20);
+  constexpr win::ULONGLONG kImageBytes = 20000 * 512;
+  win::SetInjectedHostFreeSpace(kImageBytes - 1);
+  ExpectConfirmation();
+  prompter.AnswerMessageBox(ui::IDOK,
+                            "There is NOT enough disk space available in the hard disk. 9 MB of free "
+                            "space is needed on the drive C:");
+  Duplicate();
+  win::SetInjectedHostFreeSpace(std::nullopt);
+  EXPECT_EQ(prompter.Unanswered(), 0u);
+  EXPECT_TRUE(TemporaryFiles().empty());
+  EXPECT_TRUE(ReadHostBytes(Home("k.img")) == test_support::PatternBytes(20000 * 512, 0x9C)) << "nothing written";
+}
+
+TEST_F(DuplicatePage, WithoutAMemoryBlockEnoughFreeSpaceTakesTheTemporaryFile) {
+  StartMachine();
+  win::SetGlobalAllocLimit(1 << 20);
+  // The image's bytes and a little for the device log the run writes beside it.
+  win::SetInjectedHostFreeSpace(20000 * 512 + 65536);
+  const auto during = DuplicateThroughTheSwap();
+  win::SetInjectedHostFreeSpace(std::nullopt);
+  EXPECT_EQ(during.size(), 1u);
   EXPECT_TRUE(ReadHostBytes(Home("k.img")) == source);
 }
 

@@ -19,6 +19,7 @@ FileImageSource::FileImageSource(win::HANDLE file) : file_(file) {
     size_ = static_cast<win::ULONGLONG>(size.QuadPart);
     position_ = std::min(static_cast<win::ULONGLONG>(here.QuadPart), size_);
   }
+  start_ = position_;
 }
 
 bool FileImageSource::Read(std::span<win::BYTE> bytes) {
@@ -67,6 +68,16 @@ bool FileImageSource::Skip(win::ULONGLONG bytes) {
 
 win::ULONGLONG FileImageSource::Remaining() const { return size_ - std::min(position_, size_); }
 
+bool FileImageSource::Rewind() {
+  win::LARGE_INTEGER start{};
+  start.QuadPart = static_cast<win::LONGLONG>(start_);
+  if (!win::SetFilePointerEx(file_, start, nullptr, win::FILE_BEGIN)) return false;
+  ahead_.clear();
+  aheadAt_ = 0;
+  position_ = start_;
+  return true;
+}
+
 bool MemoryImageSource::Read(std::span<win::BYTE> bytes) {
   if (bytes.size() > Remaining()) return false;
   if (!bytes.empty()) std::memcpy(bytes.data(), bytes_.data() + position_, bytes.size());
@@ -79,6 +90,11 @@ std::optional<std::span<const win::BYTE>> MemoryImageSource::Next(std::span<win:
   const auto view = bytes_.subspan(position_, scratch.size());
   position_ += scratch.size();
   return view;
+}
+
+bool MemoryImageSource::Rewind() {
+  position_ = 0;
+  return true;
 }
 
 bool MemoryImageSource::Skip(win::ULONGLONG bytes) {

@@ -24,6 +24,8 @@ class ImageSource {
   virtual bool Skip(win::ULONGLONG bytes) = 0;
   // Bytes from the current position to the end.
   virtual win::ULONGLONG Remaining() const = 0;
+  // Back to where the source began, for a second walk; false when that cannot be done.
+  virtual bool Rewind() = 0;
 };
 
 // An open file handle from its current position (the caller keeps the handle). The file is read
@@ -37,12 +39,14 @@ class FileImageSource : public ImageSource {
   std::optional<std::span<const win::BYTE>> Next(std::span<win::BYTE> scratch) override;
   bool Skip(win::ULONGLONG bytes) override;
   win::ULONGLONG Remaining() const override;
+  bool Rewind() override;
 
  private:
   // Reads the next piece of the file into ahead_; false when the file gives nothing.
   bool ReadAhead();
 
   win::HANDLE file_;
+  win::ULONGLONG start_ = 0;
   win::ULONGLONG position_ = 0;  // of the next byte handed out
   win::ULONGLONG size_ = 0;
   std::vector<win::BYTE> ahead_;  // read from the file; handed out from aheadAt_
@@ -57,6 +61,7 @@ class MemoryImageSource : public ImageSource {
   std::optional<std::span<const win::BYTE>> Next(std::span<win::BYTE> scratch) override;
   bool Skip(win::ULONGLONG bytes) override;
   win::ULONGLONG Remaining() const override { return bytes_.size() - position_; }
+  bool Rewind() override;
 
  private:
   std::span<const win::BYTE> bytes_;

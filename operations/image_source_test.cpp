@@ -1,6 +1,7 @@
 // A backup image read through the file services in pieces larger than a run asks for: every byte
 // comes back in order across the pieces' edges, skips inside and beyond what was read ahead land
-// where they should, and an image that ends first says so.
+// where they should, an image that ends first says so, and a source walked again from its start
+// gives the same bytes.
 #include "operations/image_source.h"
 
 #include "platform/win/files/files.h"
@@ -127,6 +128,31 @@ TEST_F(FileImageSourceTest, SkipsInsideAndBeyondWhatWasReadAheadLandWhereTheySho
   EXPECT_FALSE(source.Skip(source.Remaining() + 1));
   EXPECT_TRUE(source.Skip(source.Remaining()));
   EXPECT_EQ(source.Remaining(), 0U);
+}
+
+// A second walk (a run looks at the whole image before it writes): rewound inside a piece read
+// ahead and after a skip beyond it, the source begins again where it began, behind the header.
+TEST_F(FileImageSourceTest, ARewoundSourceGivesItsBytesAgainFromWhereItBegan) {
+  FileImageSource source(handle_);
+  std::vector<win::BYTE> block(kBlockBytes);
+  const auto readsTheFileAgain = [&] {
+    ASSERT_TRUE(source.Rewind());
+    EXPECT_EQ(source.Remaining(), file_.size() - kHeaderBytes);
+    for (std::size_t at = kHeaderBytes; source.Remaining() >= block.size(); at += block.size()) {
+      ASSERT_TRUE(source.Read(block));
+      ASSERT_TRUE(std::equal(block.begin(), block.end(), file_.begin() + static_cast<std::ptrdiff_t>(at)))
+          << "the block read again at " << at << " is not the file's";
+    }
+  };
+  ASSERT_TRUE(source.Read(block));
+  readsTheFileAgain();
+  ASSERT_TRUE(source.Rewind());
+  ASSERT_TRUE(source.Skip((2U << 20) + 999));
+  readsTheFileAgain();
+  MemoryImageSource memory(file_);
+  ASSERT_TRUE(memory.Skip(12345));
+  ASSERT_TRUE(memory.Rewind());
+  EXPECT_EQ(memory.Remaining(), file_.size());
 }
 
 }  // namespace

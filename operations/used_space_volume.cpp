@@ -1,6 +1,7 @@
 #include "operations/used_space_volume.h"
 
 #include "device/file_system_type.h"
+#include "operations/fat_chain_check.h"
 #include "operations/fat_volume_layout.h"
 #include "operations/fmb_image.h"
 #include "platform/win/layouts/byte_order.h"
@@ -28,8 +29,6 @@ namespace bpb = win::bpb;
 namespace fs_info = win::fs_info;
 
 constexpr win::DWORD kCopyChunkSectors = 64;
-// A FAT32 entry's cluster number; its top four bits are reserved.
-constexpr win::DWORD kFat32EntryBits = 0x0FFFFFFF;
 
 // FAT12 marks (reserved, bad and end of chain, 0xFF0 up) keep their meaning as FAT16 marks.
 win::DWORD Fat12ToFat16Entry(win::DWORD value) { return value >= 0xFF0 ? (value | 0xF000) : value; }
@@ -40,6 +39,14 @@ bool PartitionStartsAt(std::span<const win::BYTE> mbr, win::DWORD volumeStart) {
 
 bool IsFatPartitionType(win::BYTE type) {
   return type == kPartitionFat12 || type == kPartitionFat16Small || type == kPartitionFat16;
+}
+
+// What the file system's own checkers refuse in a boot sector that still describes a volume: a
+// media byte no FAT volume has (0xF0, 0xF8 to 0xFF), or a FAT with no entry for some clusters.
+bool BootSectorSound(const FatVolume& volume, std::span<const win::BYTE> boot) {
+  const win::BYTE media = win::ReadU8(boot, bpb::kMedia);
+  const win::DWORD clusters = (volume.totalSectors - volume.FirstDataSector()) / volume.sectorsPerCluster;
+  return (media == 0xF0 || media >= 0xF8) && clusters <= volume.clusterCount;
 }
 
 class UsedSpaceWalk {
@@ -55,6 +62,9 @@ class UsedSpaceWalk {
   UsedSpaceOutcome WriteReservedArea(const std::vector<win::BYTE>& boot);
   UsedSpaceOutcome WriteFat12Copies();
   UsedSpaceOutcome WriteClusters();
+  // The chains the volume gets: the records' own on FAT16 and FAT32, the stored FAT's on FAT12,
+  // whose records must then name exactly the clusters that FAT uses.
+  bool ChainsSound(FatChainCheck& records);
   UsedSpaceOutcome WriteFsInfo();
   void GrowPartition(std::vector<win::BYTE>& mbr) const;
 
@@ -83,6 +93,7 @@ class UsedSpaceWalk {
   bool grown_ = false;
   std::vector<win::BYTE> reserved_;
   win::DWORD usedClusters_ = 0;
+  std::optional<FatChainCheck> fat12Chains_;
   win::DWORD done_ = 0;
   win::DWORD total_ = 0;
 };
@@ -197,6 +208,11 @@ UsedSpaceOutcome UsedSpaceWalk::WriteFat12Copies() {
   if (!Holds(stored_.fatSectors)) return UsedSpaceOutcome::kTruncatedImage;
   std::vector<win::BYTE> fat(std::size_t{stored_.fatSectors} * bytesPerSector_, 0);
   if (!Read(fat)) return UsedSpaceOutcome::kTruncatedImage;
+  fat12Chains_.emplace(12, stored_.LastCluster());
+  for (win::DWORD cluster = 2; cluster <= stored_.LastCluster(); ++cluster) {
+    const win::DWORD value = ReadFatEntry(fat, 12, cluster).value_or(0);
+    if (value != 0 && !fat12Chains_->Add(cluster, value)) return UsedSpaceOutcome::kInvalidImage;
+  }
   // Entries past the stored volume's last cluster name clusters the grown volume really has.
   for (win::DWORD cluster = stored_.LastCluster() + 1; grown_ && ReadFatEntry(fat, 12, cluster); ++cluster) {
     WriteFatEntry(fat, 12, cluster, 0);
@@ -216,6 +232,7 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
   const win::ULONGLONG storedFatBytes = win::ULONGLONG{stored_.fatSectors} * bytesPerSector_;
   const win::DWORD clusterBytes = stored_.sectorsPerCluster * bytesPerSector_;
   std::vector<win::BYTE> data(clusterBytes);
+  FatChainCheck records(storedBits, stored_.LastCluster());
   win::DWORD lastOffset = 0;
   for (;;) {
     if (source_.Remaining() == 0) break;
@@ -237,15 +254,13 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
     if ((storedBits == 12 && value > 0xFFF) || (storedBits == 16 && value > 0xFFFF)) {
       return UsedSpaceOutcome::kInvalidImage;
     }
-    // No chain leads into the reserved cluster 1 or back into its own cluster.
-    const win::DWORD next = storedBits == 32 ? value & kFat32EntryBits : value;
-    if (next == 1 || next == cluster) return UsedSpaceOutcome::kInvalidImage;
     lastOffset = offset;
     // An entry past the last cluster has no cluster on the volume: its data is passed over.
     if (cluster > stored_.LastCluster()) {
       if (!source_.Skip(clusterBytes)) return UsedSpaceOutcome::kTruncatedImage;
       continue;
     }
+    if (!records.Add(cluster, value)) return UsedSpaceOutcome::kInvalidImage;
     if (sink_ == nullptr) {
       if (!source_.Skip(clusterBytes)) return UsedSpaceOutcome::kTruncatedImage;
     } else {
@@ -258,8 +273,20 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
     ++usedClusters_;
     Advance(1);
   }
+  if (!ChainsSound(records)) return UsedSpaceOutcome::kInvalidImage;
   if (rebuild && !fat.Flush()) return UsedSpaceOutcome::kWriteFailed;
   return UsedSpaceOutcome::kRestored;
+}
+
+bool UsedSpaceWalk::ChainsSound(FatChainCheck& records) {
+  if (fat12Chains_ && volume_.fatBits == 12) {
+    return fat12Chains_->ChainsSound() && fat12Chains_->UsedClusters() == records.UsedClusters();
+  }
+  if (!records.ChainsSound()) return false;
+  if (stored_.fatBits != 32) return true;
+  // FAT32's root directory is a chain of clusters too, and must be among them.
+  const auto& used = records.UsedClusters();
+  return std::binary_search(used.begin(), used.end(), win::ReadLe32(reserved_, bpb::kRootCluster));
 }
 
 UsedSpaceOutcome UsedSpaceWalk::WriteFsInfo() {
@@ -348,7 +375,9 @@ std::optional<FatVolume> StoredUsedSpaceVolume(const UsedSpaceImage& image, std:
   if (!UsedSpaceImageFits(image, cardSectors) || (image.hasMbr && !PartitionStartsAt(mbr, image.volumeStart)))
     return std::nullopt;
   const auto volume = ReadFatVolume(boot, FatBitsOfFileSystem(image.fileSystem), image.bytesPerSector);
-  if (!volume || win::ULONGLONG{image.volumeStart} + volume->totalSectors > cardSectors) return std::nullopt;
+  if (!volume || win::ULONGLONG{image.volumeStart} + volume->totalSectors > cardSectors ||
+      !BootSectorSound(*volume, boot))
+    return std::nullopt;
   return volume;
 }
 

@@ -6,8 +6,10 @@
 // sector and the FSInfo free count follow.
 //
 // The same walk checks an image without writing anything (no sink): every field it relies on is
-// bounded by the card, the volume and the image's length, so a crafted or truncated image is
-// refused before the card is touched.
+// bounded by the card, the volume and the image's length, and the volume it would lay down must
+// be one the file system's checkers accept (a valid media byte, a FAT with an entry for every
+// cluster, chains that lead only into clusters the image holds), so a crafted, truncated or
+// damaged image is refused before the card is touched.
 #pragma once
 
 #include "device/fat_volume.h"

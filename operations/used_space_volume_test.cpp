@@ -250,6 +250,7 @@ TEST(UsedSpaceVolume, AHeaderClaimingAHugeSystemAreaIsRefusedBeforeItsBuffersAre
     win::WriteLe16(boot, 14, reserved);
     win::WriteU8(boot, 16, 1);
     win::WriteLe16(boot, 17, 128);  // one whole sector of root entries
+    win::WriteU8(boot, 21, 0xF8);
     win::WriteLe32(boot, 32, kCardSectors);
     win::WriteLe16(boot, 22, fatSectors);
     Bytes body = boot;
@@ -311,8 +312,10 @@ TEST(UsedSpaceVolume, ARecordListThatCannotDescribeTheVolumeIsRefused) {
       std::fill_n(ended.begin() + static_cast<std::ptrdiff_t>(first + zeroAt), 4, 0);
       EXPECT_EQ(Check(ended, ImageOf(source), source.sectors), UsedSpaceOutcome::kInvalidImage)
           << "records behind a record of zeros";
-      ended.resize(first + kClusterRecordSize);
-      EXPECT_EQ(Check(ended, ImageOf(source), source.sectors), UsedSpaceOutcome::kRestored)
+      Bytes closed = body;
+      closed.resize(body.size() + kClusterRecordSize, 0x5A);
+      std::fill_n(closed.begin() + static_cast<std::ptrdiff_t>(body.size() + zeroAt), 4, 0);
+      EXPECT_EQ(Check(closed, ImageOf(source), source.sectors), UsedSpaceOutcome::kRestored)
           << "a record of zeros that closes the list";
     }
   }
@@ -325,6 +328,132 @@ TEST(UsedSpaceVolume, AFailedWriteEndsTheRestore) {
   MemoryImageSource image(body);
   CardSink sink(tooSmall);
   EXPECT_EQ(RestoreUsedSpaceVolume(image, &sink, ImageOf(source), 2880, {}), UsedSpaceOutcome::kWriteFailed);
+}
+
+// The records of a used-space body as the backup wrote them: where each lies, its cluster and value.
+struct Record {
+  std::size_t at;
+  win::DWORD cluster;
+  win::DWORD value;
+};
+
+class DamagedBody {
+ public:
+  explicit DamagedBody(const Source& source)
+      : source_(source),
+        card_(CardOf(source)),
+        body_(test_support::UsedSpaceBodyOf(card_, source.fatBits, source.start)) {
+    const auto boot = std::span(card_).subspan(std::size_t{source.start} * kSector, kSector);
+    volume_ = *ReadFatVolume(boot, source.fatBits, kSector);
+    clusterBytes_ = volume_.sectorsPerCluster * kSector;
+    for (std::size_t at = FirstRecordAt(card_, source.fatBits, source.start); at + 8 <= body_.size();
+         at += 8 + clusterBytes_) {
+      records_.push_back(
+          {at, ClusterOfFatEntryOffset(source.fatBits, win::ReadLe32(body_, at)), win::ReadLe32(body_, at + 4)});
+    }
+  }
+
+  UsedSpaceOutcome Check(const Bytes& body) const { return tarnlok::Check(body, ImageOf(source_), source_.sectors); }
+  const Bytes& Body() const { return body_; }
+  const FatVolume& Volume() const { return volume_; }
+  std::size_t BootAt() const { return std::size_t{source_.start} * kSector; }
+  // A record whose entry leads on to another cluster of its file.
+  const Record& Chained() const {
+    return *std::find_if(records_.begin(), records_.end(),
+                         [this](const Record& r) { return r.value >= 2 && r.value <= volume_.LastCluster(); });
+  }
+  const Record& Last() const { return records_.back(); }
+  const Record& Of(win::DWORD cluster) const {
+    return *std::find_if(records_.begin(), records_.end(), [cluster](const Record& r) { return r.cluster == cluster; });
+  }
+  Bytes Without(const Record& record) const {
+    Bytes cut = body_;
+    const auto first = cut.begin() + static_cast<std::ptrdiff_t>(record.at);
+    cut.erase(first, first + 8 + clusterBytes_);
+    return cut;
+  }
+  Bytes WithValue(const Record& record, win::DWORD value) const {
+    Bytes changed = body_;
+    win::WriteLe32(changed, record.at + 4, value);
+    return changed;
+  }
+
+ private:
+  Source source_;
+  Bytes card_;
+  Bytes body_;
+  FatVolume volume_;
+  win::DWORD clusterBytes_ = 0;
+  std::vector<Record> records_;
+};
+
+TEST(UsedSpaceVolume, ChainsNoSoundFatHoldsAreRefused) {
+  for (const Source source : {Source{16, 131072, 63}, Source{32, 139264, 2048}}) {
+    SCOPED_TRACE(source.fatBits);
+    const DamagedBody damaged(source);
+    ASSERT_EQ(damaged.Check(damaged.Body()), UsedSpaceOutcome::kRestored);
+    const Record& chained = damaged.Chained();
+    EXPECT_EQ(damaged.Check(damaged.Without(damaged.Of(chained.value))), UsedSpaceOutcome::kInvalidImage)
+        << "a chain into a cluster whose record is gone";
+    EXPECT_EQ(damaged.Check(damaged.WithValue(chained, damaged.Volume().LastCluster() + 1)),
+              UsedSpaceOutcome::kInvalidImage)
+        << "a chain past the last cluster";
+    EXPECT_EQ(damaged.Check(damaged.WithValue(chained, source.fatBits == 16 ? 0xFFF0 : 0x0FFFFFF0)),
+              UsedSpaceOutcome::kInvalidImage)
+        << "a reserved value";
+    const Record& other = damaged.Last();
+    ASSERT_NE(other.cluster, chained.value);
+    EXPECT_EQ(damaged.Check(damaged.WithValue(other, chained.value)), UsedSpaceOutcome::kInvalidImage)
+        << "two chains into one cluster";
+    EXPECT_EQ(damaged.Check(damaged.WithValue(chained, source.fatBits == 16 ? 0xFFF7 : 0x0FFFFFF7)),
+              UsedSpaceOutcome::kRestored)
+        << "a bad-cluster mark is no chain";
+  }
+}
+
+TEST(UsedSpaceVolume, Fat32WithoutItsRootDirectoryIsRefused) {
+  const DamagedBody damaged(Source{32, 139264, 2048});
+  EXPECT_EQ(damaged.Check(damaged.Without(damaged.Of(2))), UsedSpaceOutcome::kInvalidImage);
+}
+
+TEST(UsedSpaceVolume, Fat12RecordsMustNameTheClustersItsFatUses) {
+  const Source source{12, 2880, 0};
+  const DamagedBody damaged(source);
+  ASSERT_EQ(damaged.Check(damaged.Body()), UsedSpaceOutcome::kRestored);
+  const Record& chained = damaged.Chained();
+  EXPECT_EQ(damaged.Check(damaged.Without(damaged.Of(chained.value))), UsedSpaceOutcome::kInvalidImage)
+      << "a cluster the FAT uses without its record";
+  // The FAT copy itself: cluster 2's entry made a reserved value, then one past the last cluster.
+  // Without a master boot record the body holds the boot sector, a sector of zeros, the other
+  // reserved sectors, then the FAT.
+  const std::size_t fatAt = (1 + std::size_t{damaged.Volume().reservedSectors}) * kSector;
+  for (const win::DWORD value : {0xFF0U, damaged.Volume().LastCluster() + 1}) {
+    Bytes changed = damaged.Body();
+    std::span<win::BYTE> fat(changed.begin() + static_cast<std::ptrdiff_t>(fatAt),
+                             damaged.Volume().fatSectors * kSector);
+    WriteFatEntry(fat, 12, 2, value);
+    EXPECT_EQ(damaged.Check(changed), UsedSpaceOutcome::kInvalidImage) << value;
+  }
+}
+
+TEST(UsedSpaceVolume, BootSectorsTheFileSystemRefusesAreRefused) {
+  for (const Source source : {Source{12, 2880, 0}, Source{16, 131072, 63}, Source{32, 139264, 2048}}) {
+    SCOPED_TRACE(source.fatBits);
+    const DamagedBody damaged(source);
+    const std::size_t boot = damaged.BootAt();
+    const auto withByte = [&](std::size_t at, win::BYTE value) {
+      Bytes changed = damaged.Body();
+      changed[boot + at] = value;
+      return damaged.Check(changed);
+    };
+    EXPECT_EQ(withByte(21, 0x00), UsedSpaceOutcome::kInvalidImage) << "media byte 0";
+    EXPECT_EQ(withByte(21, 0xF7), UsedSpaceOutcome::kInvalidImage) << "media byte F7";
+    EXPECT_EQ(withByte(21, 0xF0), UsedSpaceOutcome::kRestored) << "media byte F0";
+    Bytes smallFat = damaged.Body();
+    const std::size_t fatSizeAt = boot + (source.fatBits == 32 ? 36 : 22);
+    win::WriteLe16(smallFat, fatSizeAt, static_cast<win::WORD>(damaged.Volume().fatSectors / 2));
+    EXPECT_EQ(damaged.Check(smallFat), UsedSpaceOutcome::kInvalidImage) << "a FAT too small for its clusters";
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct RecoverySettings {
   bool showThumbnails = true;
   bool restoreAllFiles = false;  // copy the still-visible files too
   bool scanFile = false;  // the "Scan File" value: the deleted-entry pass keeps every extension
+  bool scanFromSectorZero = false;  // the raw scan also reads the card from sector 0 to the data area
 };
 
 // One unit of the raw scan: a card sector.

@@ -6,6 +6,7 @@
 #include "platform/ui/windows/help_window.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/messages.h"
+#include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/win/files/files.h"
 #include "platform/win/registry/profile.h"
@@ -178,6 +179,42 @@ TEST_F(Help, TheHelpFileHasATopicForEveryKeyTheProgramPasses) {
   EXPECT_NO_THROW(Run());
 }
 
+// Help opened again and again from the page's Help button: each window stands a step below the
+// one before, and the cascade starts again at the top before a window would reach below the work
+// area.
+TEST_F(Help, HelpWindowsOpenedOneAfterAnotherStayInsideTheWorkArea) {
+  Start(test_support::TwoReaders("xp"));
+  test_support::HideNotes();
+  constexpr int kOpenings = 40;
+  std::vector<ui::RECT> places;
+  std::function<void()> openNext = [&] {
+    if (ui::HWND help = ui::HelpWindow()) {
+      ui::RECT place{};
+      ui::GetWindowRect(help, &place);
+      places.push_back(place);
+      win::WinHelpA(nullptr, nullptr, win::HELP_QUIT, 0);
+    }
+    if (static_cast<int>(places.size()) == kOpenings) {
+      ui::SendMessage(ui::AfxGetMainWnd()->m_hWnd, ui::WM_COMMAND, ui::IDCANCEL, 0);
+      return;
+    }
+    EXPECT_TRUE(driver.Click(ActivePageHwnd, info_page::kHelpButton));
+    driver.WhenIdle(openNext);
+  };
+  driver.OnDialog(kMainTemplate, [&](ui::HWND) { openNext(); });
+  EXPECT_NO_THROW(Run());
+  ASSERT_EQ(static_cast<int>(places.size()), kOpenings);
+  ui::RECT work{};
+  ui::SystemParametersInfoA(ui::SPI_GETWORKAREA, 0, &work, 0);
+  int restarts = 0;
+  for (std::size_t n = 0; n < places.size(); ++n) {
+    EXPECT_LE(places[n].bottom, work.bottom) << "help window " << n << " reaches below the work area";
+    EXPECT_GE(places[n].top, work.top);
+    if (n > 0 && places[n].top < places[n - 1].top) ++restarts;
+  }
+  EXPECT_GT(restarts, 0) << "the cascade starts again at the top";
+}
+
 // The topics explain what the pages show and offer, and nothing they do not.
 TEST_F(Help, ThePageTopicsNameWhatThePagesShowAndOffer) {
   Start(test_support::TwoReaders("xp"));
@@ -195,6 +232,9 @@ TEST_F(Help, ThePageTopicsNameWhatThePagesShowAndOffer) {
     }
     EXPECT_EQ(information.find("write protect"), std::string::npos);
     EXPECT_EQ(information.find("needed"), std::string::npos);
+    // The page's chart control stays hidden: the topic promises no chart.
+    EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(ActivePageHwnd, info_page::kPieChart)));
+    EXPECT_EQ(information.find("chart"), std::string::npos);
     const std::string format = TopicText(*document, "Tarnlok Format");
     for (const win::UINT choice : {kStringQuickFormat, kStringFullFormat}) {
       EXPECT_NE(format.find(Plain(LoadProgramString(choice))), std::string::npos) << choice;

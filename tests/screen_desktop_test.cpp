@@ -410,6 +410,28 @@ class LinksOnDisplay : public ScreenOnDisplay {
     ASSERT_FALSE(box_.empty()) << "Can't open link";
   }
   std::string box_;
+  // The cursor the screen shows now, as its size, hot spot and a digest of its pixels: two places
+  // that show one shape answer the same.
+  std::string CursorShown() const {
+    const auto script = home_ / "cursor.py";
+    std::ofstream(script) << R"(import ctypes, hashlib
+x = ctypes.CDLL("libX11.so.6")
+fixes = ctypes.CDLL("libXfixes.so.3")
+class Image(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+x.XOpenDisplay.restype = ctypes.c_void_p
+fixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+image = fixes.XFixesGetCursorImage(x.XOpenDisplay(None)).contents
+size = ctypes.sizeof(ctypes.c_ulong) * image.width * image.height
+pixels = bytes(ctypes.cast(image.pixels, ctypes.POINTER(ctypes.c_ubyte * size)).contents)
+print(image.width, image.height, image.xhot, image.yhot, hashlib.md5(pixels).hexdigest())
+)";
+    return X("python3 " + Quoted(script));
+  }
   int LinesOpened() const {
     const std::string opened = ReadAll(OpenedFile());
     return static_cast<int>(std::count(opened.begin(), opened.end(), '\n'));
@@ -435,6 +457,26 @@ TEST_F(LinksOnDisplay, ALinkLetsTheMouseAndItsTipGoWhenItsPageIsLeft) {
   EXPECT_EQ(LinesOpened(), 1) << "the link was not opened again";
 }
 
+// The About page's web link shows the hand under the mouse; moved from the link straight onto the
+// tab strip or the device list, the mouse shows the arrow there, as over the page's body.
+TEST_F(LinksOnDisplay, TheHandCursorLeavesWithTheMouseOntoTheTabsAndTheDeviceList) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(""));
+  ClickAt(main_, kAboutTabX, kTabsY);
+  const auto shownAt = [&](int x, int y) {
+    MoveTo(main_, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return CursorShown();
+  };
+  const std::string arrow = shownAt(kPageX + 200, kPageY + 60);
+  std::string hand;
+  ASSERT_TRUE(WaitFor([&] { return (hand = shownAt(kPageX + kWebLinkX, kPageY + kWebLinkY)) != arrow; }, seconds(10)))
+      << "the link shows the hand: " << hand;
+  ASSERT_FALSE(arrow.empty());
+  EXPECT_EQ(shownAt(kInformationTabX, kTabsY), arrow) << "over the tab strip";
+  ASSERT_NE(shownAt(kPageX + kWebLinkX, kPageY + kWebLinkY), arrow);
+  EXPECT_EQ(shownAt(kDeviceRowX, kFirstDeviceRowY + 20), arrow) << "over the device list";
+}
+
 // While a box waits over the main window, a click on the main window gives the box the keyboard:
 // Enter answers it.
 TEST_F(LinksOnDisplay, AClickOnTheWindowABoxWaitsOverGivesTheBoxTheKeyboard) {
@@ -455,17 +497,21 @@ namespace {
 using namespace tarnlok::test_support;
 using std::chrono::seconds;
 
-// The splash stands on the screen for a second while the devices are found: its picture, not an
-// empty frame, is what the person sees then.
+// The splash stands on the screen for a second while the devices are found: its picture, the
+// program's name in dark letters beside a light card, not an empty frame or a bare gradient, is
+// what the person sees then.
 TEST_F(ScreenOnDisplay, TheSplashShowsItsPictureWhileItStands) {
   Start();
   const int width = ui::DialogUnitsToPixelsX(335);
   const int height = ui::DialogUnitsToPixelsY(186);
-  const auto colours = [&](const std::string& window) {
-    const std::string count = X("import -window " + window + " png:- 2>/dev/null | convert - -format %k info:");
-    return count.empty() ? 0 : std::stoi(count);
+  // Pixels darker than the gradient's darkest grey (the name) and lighter than its lightest (the
+  // card), counted in one shot of the window.
+  const auto shot = home_ / "splash.png";
+  const auto count = [&](const std::string& operation) {
+    const std::string counted = Output("convert " + Quoted(shot) + " -colorspace Gray " + operation + " info:");
+    return counted.empty() ? 0 : std::stoi(counted);
   };
-  int most = 0;
+  int darkest = 0, lightest = 0;
   bool seen = false;
   WaitFor(
       [&] {
@@ -474,13 +520,18 @@ TEST_F(ScreenOnDisplay, TheSplashShowsItsPictureWhileItStands) {
           const Geometry geometry = GeometryOf(id);
           if (geometry.width != width || geometry.height != height) continue;
           seen = true;
-          most = std::max(most, colours(id));
+          std::filesystem::remove(shot);
+          X("timeout 10 import -window " + id + " " + Quoted(shot) + " 2>/dev/null");
+          if (!std::filesystem::exists(shot)) continue;
+          darkest = std::max(darkest, count("-threshold 25% -format '%[fx:int(w*h*(1-mean)+0.5)]'"));
+          lightest = std::max(lightest, count("-threshold 85% -format '%[fx:int(w*h*mean+0.5)]'"));
         }
-        return most > 16 || !Showing("Tarnlok V2").empty();
+        return (darkest > 1000 && lightest > 2000) || !Showing("Tarnlok V2").empty();
       },
       seconds(60));
   ASSERT_TRUE(seen) << "the splash stood on the screen";
-  EXPECT_GT(most, 16) << "its picture showed";
+  EXPECT_GT(darkest, 1000) << "its picture shows the program's name";
+  EXPECT_GT(lightest, 2000) << "and its card";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/win/files/paths.h"
 #include "platform/win/host/data_folder.h"
 #include "platform/win/system/process.h"
+#include "recovery/page/run_files.h"
 #include "tests/support/test_data_folder.h"
 #include "tests/support/x_server.h"
 #include "viewer/folder_files.h"
@@ -25,6 +26,9 @@
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// The list of the last run's files in this process's program folder.
+std::filesystem::path RunList() { return *win::HostPathOf(win::ProgramFolder() + tarnlok::kRunFilesName); }
 
 class Viewer : public testing::Test {
  protected:
@@ -150,18 +154,47 @@ TEST_F(Viewer, TheLongestFolderTheRunReadsIsShown) {
   EXPECT_EQ(OpenedOnDisplay(), win::HostPathOf(folder)->string() + "\n");
 }
 
-// What the viewer's own window lists: the files in the folder's order (drive C: lists by name),
-// without the folders beside them.
-TEST_F(Viewer, ItsListHoldsTheFolderFilesWithoutItsFolders) {
+// Without the list a run leaves, the viewer's own window lists every file under the folder: each
+// folder's files in its order (drive C: lists by name), then those of its sub-folders.
+TEST_F(Viewer, WithoutARunsListItListsTheFilesOfTheFolderAndItsSubFolders) {
   std::vector<std::string> expected{"ERRLOG.log"};
   for (int number = 1; number <= 8; ++number) expected.push_back("FILE0000" + std::to_string(number) + ".JPG");
   for (const std::size_t at : {5, 2, 8, 0, 1, 7, 3, 6, 4}) std::ofstream(output_ / expected[at]) << at;
-  std::filesystem::create_directories(output_ / "Visible");
+  std::filesystem::create_directories(output_ / "DCIM" / "100KESTR");
+  std::ofstream(output_ / "DCIM" / "100KESTR" / "IMG_0001.JPG") << "photo";
+  std::filesystem::create_directories(output_ / "Empty");
+  expected.push_back("DCIM\\100KESTR\\IMG_0001.JPG");
   const std::string folder = win::WindowsPathOfHost(output_);
-  EXPECT_EQ(ordweft::FilesOf(folder), expected);
-  EXPECT_EQ(ordweft::FilesOf(folder + "\\"), expected);
+  EXPECT_EQ(ordweft::FilesUnder(folder), expected);
+  EXPECT_EQ(ordweft::FilesUnder(folder + "\\"), expected);
   EXPECT_EQ(ordweft::InFolder(folder, "a.jpg"), ordweft::InFolder(folder + "\\", "a.jpg"));
-  EXPECT_TRUE(ordweft::FilesOf(folder + "\\missing").empty());
+  EXPECT_TRUE(ordweft::FilesUnder(folder + "\\missing").empty());
+
+  std::filesystem::remove(RunList());
+  const ordweft::FileListing listing = ordweft::ListRecoveredFiles(folder);
+  EXPECT_EQ(listing.rows, expected);
+  EXPECT_EQ(listing.summary, "10 file(s) in " + folder);
+  ASSERT_EQ(listing.paths.size(), expected.size());
+  EXPECT_EQ(listing.paths.back(), folder + "\\DCIM\\100KESTR\\IMG_0001.JPG");
+}
+
+// With the list the last run left in the program folder, the window lists and counts that run's
+// files that are still there, sub-folders' included, and opens each where the run wrote it.
+TEST_F(Viewer, ItListsAndCountsTheFilesTheLastRunBroughtBack) {
+  const std::string folder = win::WindowsPathOfHost(output_);
+  for (const char* earlier : {"TLK00001.JPG", "TLK00002.JPG", "TLK00003.JPG"}) std::ofstream(output_ / earlier) << 1;
+  std::filesystem::create_directories(output_ / "DCIM" / "100KESTR");
+  std::ofstream(output_ / "DCIM" / "100KESTR" / "IMG_0001.JPG") << "photo";
+  std::ofstream(output_ / "TLK00004.JPG") << "found";
+  const std::string visible = folder + "\\DCIM\\100KESTR\\IMG_0001.JPG";
+  std::ofstream(RunList()) << folder << "\\TLK00004.JPG\r\n"
+                           << visible << "\r\n"
+                           << folder << "\\TLK00005.JPG\r\n";  // since deleted
+  const ordweft::FileListing listing = ordweft::ListRecoveredFiles(folder);
+  std::filesystem::remove(RunList());
+  EXPECT_EQ(listing.rows, (std::vector<std::string>{"TLK00004.JPG", "DCIM\\100KESTR\\IMG_0001.JPG"}));
+  EXPECT_EQ(listing.paths, (std::vector<std::string>{folder + "\\TLK00004.JPG", visible}));
+  EXPECT_EQ(listing.summary, "2 file(s) brought back to " + folder);
 }
 
 TEST_F(Viewer, OffscreenItOpensNothing) {

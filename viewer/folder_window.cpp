@@ -8,8 +8,6 @@
 #include "viewer/folder_files.h"
 #include "viewer/open_file.h"
 
-#include <vector>
-
 namespace ordweft {
 namespace {
 
@@ -25,37 +23,31 @@ constexpr char kTemplate[] =
     "CONTROL 1 BUTTON \"&Open\" 146 148 50 15 DEFPUSHBUTTON TABSTOP\n"
     "CONTROL 2 BUTTON \"Close\" 203 148 50 15 PUSHBUTTON TABSTOP\n";
 
-void Fill(ui::HWND window, const std::string& folder) {
-  const std::vector<std::string> names = FilesOf(folder);
-  for (const auto& name : names) {
-    ui::SendDlgItemMessageA(window, kFileList, ui::LB_ADDSTRING, 0, reinterpret_cast<ui::LPARAM>(name.c_str()));
+void Fill(ui::HWND window, const FileListing& listing) {
+  for (const auto& row : listing.rows) {
+    ui::SendDlgItemMessageA(window, kFileList, ui::LB_ADDSTRING, 0, reinterpret_cast<ui::LPARAM>(row.c_str()));
   }
   ui::SendDlgItemMessageA(window, kFileList, ui::LB_SETCURSEL, 0, 0);
-  const std::string summary = std::to_string(names.size()) + " file(s) in " + folder;
-  ui::SetDlgItemTextA(window, kSummary, summary.c_str());
+  ui::SetDlgItemTextA(window, kSummary, listing.summary.c_str());
 }
 
-void OpenChosen(ui::HWND window, const std::string& folder) {
-  const auto chosen = static_cast<ui::WPARAM>(ui::SendDlgItemMessageA(window, kFileList, ui::LB_GETCURSEL, 0, 0));
-  const auto length = ui::SendDlgItemMessageA(window, kFileList, ui::LB_GETTEXTLEN, chosen, 0);
-  if (length <= 0) return;
-  std::string name(static_cast<std::size_t>(length) + 1, '\0');
-  ui::SendDlgItemMessageA(window, kFileList, ui::LB_GETTEXT, chosen, reinterpret_cast<ui::LPARAM>(name.data()));
-  name.resize(static_cast<std::size_t>(length));
-  OpenRecoveredFile(window, InFolder(folder, name));
+void OpenChosen(ui::HWND window, const FileListing& listing) {
+  const auto chosen = ui::SendDlgItemMessageA(window, kFileList, ui::LB_GETCURSEL, 0, 0);
+  if (chosen < 0 || chosen >= static_cast<ui::LRESULT>(listing.paths.size())) return;
+  OpenRecoveredFile(window, listing.paths[static_cast<std::size_t>(chosen)]);
 }
 
 std::intptr_t FolderProc(ui::HWND window, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::WM_INITDIALOG) {
     ui::SetWindowLongPtrA(window, ui::GWLP_USERDATA, lParam);
-    Fill(window, *reinterpret_cast<const std::string*>(lParam));
+    Fill(window, *reinterpret_cast<const FileListing*>(lParam));
     return 1;
   }
   if (message != ui::WM_COMMAND) return 0;
-  const auto* folder = reinterpret_cast<const std::string*>(ui::GetWindowLongPtrA(window, ui::GWLP_USERDATA));
+  const auto* listing = reinterpret_cast<const FileListing*>(ui::GetWindowLongPtrA(window, ui::GWLP_USERDATA));
   const bool doubleClicked = ui::LOWORD(wParam) == kFileList && ui::HIWORD(wParam) == ui::LBN_DBLCLK;
   if (doubleClicked || ui::LOWORD(wParam) == ui::IDOK) {
-    OpenChosen(window, *folder);
+    OpenChosen(window, *listing);
     return 1;
   }
   if (ui::LOWORD(wParam) == ui::IDCANCEL) {
@@ -68,8 +60,9 @@ std::intptr_t FolderProc(ui::HWND window, ui::UINT message, ui::WPARAM wParam, u
 }  // namespace
 
 void ShowFolder(const std::string& folder) {
+  const FileListing listing = ListRecoveredFiles(folder);
   const auto dialog = ui::ParseDialogTemplates(kTemplate).front();
-  ui::DialogBoxIndirectParamA(nullptr, dialog, nullptr, FolderProc, reinterpret_cast<ui::LPARAM>(&folder));
+  ui::DialogBoxIndirectParamA(nullptr, dialog, nullptr, FolderProc, reinterpret_cast<ui::LPARAM>(&listing));
 }
 
 }  // namespace ordweft

@@ -5,8 +5,8 @@
 
 namespace ordweft {
 
-// Lists the folder's files until the person closes the window; a double-click or Open opens the
-// chosen file.
+// Lists the files the last run brought back into the folder (ListRecoveredFiles) until the person
+// closes the window; a double-click or Open opens the chosen file.
 void ShowFolder(const std::string& folder);
 
 }  // namespace ordweft

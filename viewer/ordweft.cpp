@@ -1,8 +1,8 @@
 // Ordweft, the viewer that a recovery run starts from the program folder when it brought files
 // back: it shows the person the output folder in the desktop's file manager, or, on a desktop
-// without one, lists the folder's files in a window of its own. Given a file (the Recovery
-// page's double-click when no desktop program took it), it opens that file. Offscreen nobody
-// could see a window, so it then does nothing.
+// without one, lists the files the run brought back, sub-folders' included, in a window of its
+// own. Given a file (the Recovery page's double-click when no desktop program took it), it opens
+// that file. Offscreen nobody could see a window, so it then does nothing.
 #include "controls/settings_key.h"
 #include "platform/ui/windows/desktop_screen.h"
 #include "recovery/page/recovery_settings.h"

@@ -10,10 +10,11 @@ the block's 512-byte pages. A SmartMedia image (512-byte pages) holds each page 
 `0001 0LLL LLLL LLLP` within a zone of 1024 blocks and 1000 logical ones, 0 on the card
 information block).
 
-The restored card must hold every logical block of the source with the same data (the volume
-the readers show is the same), each in a block whose extra or redundant data is what the
-restore's writes leave; the blocks it does not use are erased. A SmartMedia card holds its
-information block where the source does, and nowhere else. A Memory Stick keeps its boot
+The restored card must hold every logical block the source's reader shows (of two blocks
+carrying one number, the first in block order) with the same data, and each once (the volume the
+readers show is the same), each in a block whose extra or redundant data is what the restore's
+writes leave; the blocks it does not use are erased. A SmartMedia card holds the source's
+information block in its own first good block, and nowhere else. A Memory Stick keeps its boot
 blocks in its first two good blocks (page 0 the boot header `00 01`, page 1 the big-endian
 disabled-block list ended by `FF FF`), and each block that list names stays marked bad. fsck.fat
 -n then judges the volume that the logical blocks make, and mtools lists the same files on both.
@@ -81,15 +82,30 @@ def blocks_of(kind, path, pages):
     return list((stick_blocks if kind == "ms" else smartmedia_blocks)(image, pages))
 
 
-def logical_map(path, blocks):
+def logical_map(path, blocks, single):
+    """Logical block: the block a reader shows it from, the first that carries it. With `single`
+    a second block carrying a number fails: a card just written holds each logical block once."""
     found = {}
     for number, block in enumerate(blocks):
         if block.role != "used":
             continue
         if block.logical in found:
-            fail(f"{path}: logical block {block.logical} in blocks {found[block.logical][0]} and {number}")
+            if single:
+                fail(f"{path}: logical block {block.logical} in blocks {found[block.logical][0]} and {number}")
+            continue
         found[block.logical] = (number, block)
     return found
+
+
+def check_information_block(source_blocks, restored_blocks):
+    """The source's information block is the restored card's first good block, and its only one."""
+    information = [block for block in source_blocks if block.role == "system"][:1]
+    first_good = next((number for number, block in enumerate(restored_blocks) if block.role != "bad"), None)
+    held = [number for number, block in enumerate(restored_blocks) if block.role == "system"]
+    if held != ([first_good] if information else []):
+        fail(f"the information block is in blocks {held}, the first good block is {first_good}")
+    if information and restored_blocks[first_good].data != information[0].data:
+        fail(f"the card information block {first_good} differs from the source's")
 
 
 def check_written(kind, blocks, pages):
@@ -162,7 +178,7 @@ def main():
     source_blocks, restored_blocks = blocks_of(kind, source, pages), blocks_of(kind, restored, pages)
     if len(source_blocks) != len(restored_blocks):
         fail("the two cards differ in size")
-    wanted, got = logical_map(source, source_blocks), logical_map(restored, restored_blocks)
+    wanted, got = logical_map(source, source_blocks, False), logical_map(restored, restored_blocks, True)
     if not wanted:
         fail(f"{source} holds no volume")
     if sorted(wanted) != sorted(got):
@@ -170,11 +186,8 @@ def main():
     for logical, (_, block) in wanted.items():
         if got[logical][1].data != block.data:
             fail(f"logical block {logical} differs")
-    for number, block in enumerate(source_blocks):
-        if block.role == "system" and kind == "sm" and restored_blocks[number].data != block.data:
-            fail(f"the card information block {number} differs")
-        if kind == "sm" and restored_blocks[number].role == "system" and block.role != "system":
-            fail(f"block {number} holds a card information block the source does not have")
+    if kind == "sm":
+        check_information_block(source_blocks, restored_blocks)
     check_written(kind, restored_blocks, pages)
 
     if kind == "ms":

@@ -11,9 +11,9 @@ The image layout is docs/reader-protocol.md's: each SmartMedia page followed by 
 blocks and 1000 logical ones, 0 on the card information block), each Memory Stick block's 4
 bytes of extra data (byte 0 bit 7 good, byte 1 bit 2 clear on a boot block, bytes 2-3 the
 logical block, 0xFFFF unused) followed by its pages. A bad, boot or information block carries
-no logical block, and a logical block that no block carries reads as 0xFF. Two good blocks
-carrying one number are refused: a reader would show whichever it finds first. The view ends
-with the partition that the master boot record names.
+no logical block, and a logical block that no block carries reads as 0xFF. Of two good blocks
+carrying one number (a copy a write cut short left behind), the reader shows the first in block
+order, the other not at all. The view ends with the partition that the master boot record names.
 """
 import mmap
 import struct
@@ -79,15 +79,19 @@ class Card:
     def bad_blocks(self):
         return [n for n in range(self.count) if self.bad(n)]
 
-    def carriers(self, below=None):
-        """Logical block: the block that carries it (those below `below` only)."""
+    def carriers(self, below=None, single=False):
+        """Logical block: the block the reader shows it from, the first that carries it (those
+        below `below` only). With `single`, a second block carrying a number is refused: a card
+        just written should hold each logical block once."""
         found = {}
         for number in range(self.count):
             logical = self.logical(number)
             if logical is None or (below is not None and logical >= below):
                 continue
             if logical in found:
-                raise Refused(f"blocks {found[logical]} and {number} both carry logical block {logical}")
+                if single:
+                    raise Refused(f"blocks {found[logical]} and {number} both carry logical block {logical}")
+                continue
             found[logical] = number
         return found
 
@@ -108,8 +112,9 @@ class Card:
         if blocks is None:
             first = self.data(found[0])[:SECTOR] if 0 in found else b""
             per_block = self.pages * self.page_bytes // SECTOR
-            ends = struct.unpack_from("<II", first, 454) if first[510:512] == b"\x55\xaa" else None
-            blocks = min(-(-sum(ends) // per_block) if ends else (max(found) + 1 if found else 0), self.capacity())
+            ends = struct.unpack_from("<II", first, 454) if first[510:512] == b"\x55\xaa" else (0, 0)
+            # A volume's own boot sector in sector 0 (no partition table) names no partition.
+            blocks = min(-(-sum(ends) // per_block) if sum(ends) else (max(found) + 1 if found else 0), self.capacity())
         view = b"".join(self.data(found[n]) if n in found else blank for n in range(blocks))
         return view[:partition_end(view)] if partition_end(view) else view
 

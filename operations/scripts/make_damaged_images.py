@@ -5,6 +5,14 @@ damaged ones a restore must refuse: kind.FMB, whose header calls the volume FAT1
 whose first cluster record chains into its own cluster; zeros.FMB, with a record of zeros in
 front of the records; huge.FMB, whose header tells a card of 2^31 MB, one sector larger than
 the disk.
+
+Also a 16 MB CompactFlash card (cf.img, and cf-before.img) whose FAT16 volume of 2048-byte
+clusters holds PHOTO.JPG of 23,456 bytes and a folder, with cf-sound.FMB, its used-space image,
+and five damaged ones whose volume fsck.fat would refuse: cf-dropped.FMB, without the record of
+the photograph's second cluster; cf-past.FMB and cf-reserved.FMB, whose first cluster of the
+photograph leads to 0x7FFF, past the last cluster, and to the reserved 0xFFF0; cf-smallfat.FMB,
+whose boot sector gives a FAT half the size its clusters need; cf-media.FMB, whose media byte
+is 0x12.
 """
 import os
 import shutil
@@ -15,7 +23,7 @@ import sys
 SECTOR = 512
 
 
-def used_space_body(card):
+def used_space_body(card, fat_bits=12):
     boot = card[:SECTOR]
     per_cluster, reserved, fats, roots, fat_size = (
         boot[13], *struct.unpack("<H", boot[14:16]), boot[16], *struct.unpack("<H", boot[17:19]),
@@ -30,14 +38,15 @@ def used_space_body(card):
     data_start = reserved + fats * fat_size + root_sectors
     last = (total - data_start) // per_cluster + 1
     root_start = (reserved + fats * fat_size) * SECTOR
-    body = bytearray(boot + bytes(SECTOR) + card[SECTOR:reserved * SECTOR] + fat)
+    # FAT16 stores no FAT: the restore rebuilds it from the records.
+    body = bytearray(boot + bytes(SECTOR) + card[SECTOR:reserved * SECTOR] + (fat if fat_bits == 12 else b""))
     body += card[root_start:root_start + stored_root * SECTOR]
     records_at = len(body)
     used = 0
     for cluster in range(2, last + 1):
-        at = cluster * 3 // 2
+        at = cluster * 3 // 2 if fat_bits == 12 else cluster * 2
         pair = struct.unpack("<H", fat[at:at + 2])[0]
-        value = pair >> 4 if cluster % 2 else pair & 0xFFF
+        value = (pair >> 4 if cluster % 2 else pair & 0xFFF) if fat_bits == 12 else pair
         if value:
             first = (data_start + (cluster - 2) * per_cluster) * SECTOR
             body += struct.pack("<II", at, value) + card[first:first + per_cluster * SECTOR]
@@ -48,6 +57,56 @@ def used_space_body(card):
 def header(total, used, file_system=1, megabytes=1):
     return struct.pack("<I16sBIIIBIBBBII2x", 51, b"QUARNWELL", 0, megabytes, 1, total, 1, SECTOR, 1, file_system, 0,
                        0, used)
+
+
+def records_of(body, records_at, cluster_bytes):
+    """Each record's place in the body, cluster and value (FAT16 offsets)."""
+    records = []
+    for at in range(records_at, len(body), 8 + cluster_bytes):
+        offset, value = struct.unpack("<II", body[at:at + 8])
+        records.append((at, offset // 2, value))
+    return records
+
+
+def compact_flash_images(folder):
+    card = os.path.join(folder, "cf.img")
+    sectors = 32768
+    if os.path.exists(card):
+        os.remove(card)
+    subprocess.run(["mkfs.fat", "-C", "-F", "16", "-s", "4", "-i", "1234ABCD", card, str(sectors // 2)],
+                   check=True, stdout=subprocess.DEVNULL)
+    tools = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+    photo = os.path.join(folder, "PHOTO.JPG")
+    with open(photo, "wb") as file:
+        file.write(bytes((i * 31 + i // 253) & 0xFF for i in range(23456)))
+    subprocess.run(["mcopy", "-i", card, photo, "::PHOTO.JPG"], check=True, env=tools)
+    os.remove(photo)
+    subprocess.run(["mmd", "-i", card, "::DCIM"], check=True, env=tools)
+    shutil.copyfile(card, os.path.join(folder, "cf-before.img"))
+    with open(card, "rb") as file:
+        body, records_at, used, total = used_space_body(file.read(), 16)
+    cluster_bytes = 4 * SECTOR
+    records = records_of(body, records_at, cluster_bytes)
+    # The photograph's chain: the first record whose value leads on to another cluster.
+    first = next(r for r in records if 2 <= r[2] < 0xFFF0)
+    second = next(r for r in records if r[1] == first[2])
+
+    def with_value(value):
+        return body[:first[0] + 4] + struct.pack("<I", value) + body[first[0] + 8:]
+
+    def with_boot(at, data):
+        return body[:at] + data + body[at + len(data):]
+
+    fat_sectors = struct.unpack("<H", body[22:24])[0]
+    fs16 = dict(file_system=2, megabytes=16)
+    return {
+        "cf-sound": header(total, used, **fs16) + body,
+        "cf-dropped": header(total, used, **fs16) + body[:second[0]] + body[second[0] + 8 + cluster_bytes:],
+        "cf-past": header(total, used, **fs16) + with_value(0x7FFF),
+        "cf-reserved": header(total, used, **fs16) + with_value(0xFFF0),
+        "cf-smallfat": header(total, used, **fs16) + with_boot(22, struct.pack("<H", fat_sectors // 2)),
+        "cf-media": header(total, used, **fs16) + with_boot(21, b"\x12"),
+    }
 
 
 if __name__ == "__main__":
@@ -68,6 +127,7 @@ if __name__ == "__main__":
         "zeros": header(total, used) + body[:records_at] + bytes(8) + body[records_at:],
         "huge": header(total + 1, used, megabytes=0x80000000) + body,
     }
+    images.update(compact_flash_images(folder))
     for name, image in images.items():
         with open(os.path.join(folder, f"{name}.FMB"), "wb") as file:
             file.write(image)

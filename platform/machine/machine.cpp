@@ -171,6 +171,8 @@ void Machine::Install() {
   installedMachine = this;
 }
 
+bool Machine::AnyInstalled() { return installedMachine.load() != nullptr; }
+
 void Machine::Uninstall() {
   Machine* self = this;
   if (!installedMachine.compare_exchange_strong(self, nullptr)) return;

@@ -56,6 +56,8 @@ class Machine {
   // (or destruction) takes it away.
   void Install();
   void Uninstall();
+  // Whether the process runs on a machine now.
+  static bool AnyInstalled();
 
   const MachineDescription& Description() const { return description_; }
   // The reader behind a drive letter (either case); null when there is none.

@@ -132,7 +132,7 @@ TEST_F(MachinePanelTest, ListsEachReaderWithItsCard) {
   EXPECT_EQ(Cell(0, 2), "CompactFlash, 8 MB");
   EXPECT_EQ(Cell(0, 3), "no");
   EXPECT_EQ(Cell(0, 4), "cf.img");
-  EXPECT_EQ(Cell(1, 2), "MMC/SD, 7 MB");
+  EXPECT_EQ(Cell(1, 2), "MMC/SD, 8 MB") << "the card's size, not its volume's";
   EXPECT_EQ(Cell(1, 3), "yes");
   EXPECT_EQ(Cell(2, 1), "Floppy drive");
   EXPECT_EQ(Cell(2, 2), "none");
@@ -290,7 +290,7 @@ TEST_F(MachinePanelTest, SwapMovesTheCardsBetweenTheReadersChosenInTheMenu) {
   Click(MachinePanel::kSwap);
   EXPECT_EQ(offered, (std::vector<std::string>{"F: Generic SD Reader", "A: Floppy drive", "G: Generic CF Reader"}));
   EXPECT_EQ(Cell(0, 2), "none");
-  EXPECT_EQ(Cell(3, 2), "CompactFlash, 7 MB") << "the other maker's reader counts by the volume";
+  EXPECT_EQ(Cell(3, 2), "CompactFlash, 8 MB") << "the other maker's reader shows the card's size";
   EXPECT_EQ(FileError("G:\\FROM_E.TXT"), 0U);
   EXPECT_TRUE(ModeSenseWriteProtected('G')) << "the protected card moved to G:";
 
@@ -301,8 +301,8 @@ TEST_F(MachinePanelTest, SwapMovesTheCardsBetweenTheReadersChosenInTheMenu) {
     driver_.OnMenu([other](ui::HMENU menu, ui::HWND) { return ui::GetMenuItemID(menu, other); });
     prompter_.AnswerMessageBox(ui::IDOK, "do not fit");
     Click(MachinePanel::kSwap);
-    EXPECT_EQ(Cell(3, 2), "CompactFlash, 7 MB");
-    EXPECT_EQ(Cell(1, 2), "MMC/SD, 7 MB");
+    EXPECT_EQ(Cell(3, 2), "CompactFlash, 8 MB");
+    EXPECT_EQ(Cell(1, 2), "MMC/SD, 8 MB");
     EXPECT_EQ(Cell(2, 2), "none");
   }
   EXPECT_EQ(prompter_.Unanswered(), 0U);

@@ -2,7 +2,6 @@
 
 #include "platform/machine/cards/card_media.h"
 #include "platform/machine/flash/flash_card.h"
-#include "platform/win/files/volumes.h"
 
 #include <array>
 #include <string_view>
@@ -43,11 +42,12 @@ bool IsMakersReader(const ReaderDescription& reader) {
   return reader.vendor.find("Kestro ") != std::string::npos || reader.vendor.find("KSX-USB") != std::string::npos;
 }
 
-// The card's size in megabytes as the program's pages show it: a raw flash card by its nominal
-// size in megabytes of 2^20 bytes; a card of an IDE or PCMCIA slot in millions of bytes; a card
-// of the maker's USB readers by the last block address READ CAPACITY answers, counted in whole
-// millions of bytes' worth of sectors; any other card by its volume's size in megabytes of 2^20
-// bytes, as the free-space query tells it.
+// The card's size in megabytes, in the unit the program's pages count it in: a raw flash card by
+// its nominal size in megabytes of 2^20 bytes; a card of an IDE or PCMCIA slot in millions of
+// bytes; a card of the maker's USB readers by the last block address READ CAPACITY answers,
+// counted in whole millions of bytes' worth of sectors; any other card in megabytes of 2^20
+// bytes. Always the card's own size: the volume on it may be smaller (a backup of a smaller card
+// restored onto it) and is no size of the card.
 std::uint64_t Megabytes(const ReaderDescription& reader, const CardDescription& card) {
   constexpr std::uint64_t kMegabyte = 1 << 20;
   constexpr std::uint64_t kMillion = 1000000;
@@ -59,9 +59,6 @@ std::uint64_t Megabytes(const ReaderDescription& reader, const CardDescription& 
   if (reader.bus == Bus::Ide || reader.bus == Bus::Pcmcia) return bytes / kMillion;
   if (reader.bus != Bus::Floppy && IsMakersReader(reader))
     return card.sectors == 0 ? 0 : (card.sectors - 1) / (kMillion / kSectorSize);
-  const std::string root = std::string(1, reader.letter) + ":\\";
-  win::ULARGE_INTEGER available{}, total{}, free{};
-  if (win::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) return total.QuadPart / kMegabyte;
   return bytes / kMegabyte;
 }
 

@@ -12,8 +12,8 @@ namespace machine {
 // The reader's INQUIRY vendor and product without their padding; "Floppy drive" for drives
 // that answer no INQUIRY.
 std::string ReaderText(const ReaderDescription& reader);
-// The card's kind and its size in megabytes as the program's pages show it, "(not ready)" when
-// the reader does not reach it; "none" for an empty slot.
+// The card's kind and its own size in megabytes, in the unit the program's pages count it in,
+// "(not ready)" when the reader does not reach it; "none" for an empty slot.
 std::string CardText(const ReaderDescription& reader, const std::optional<HeldCard>& card);
 // The card image's file name; empty for an empty slot.
 std::string ImageText(const std::optional<HeldCard>& card);

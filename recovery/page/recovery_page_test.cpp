@@ -4,6 +4,7 @@
 #include "recovery/page/recovery_settings.h"
 #include "recovery/page/recv_page.h"
 #include "recovery/page/recv_settings_dlg.h"
+#include "recovery/page/run_files.h"
 
 #include "controls/control_ids.h"
 #include "controls/page_codes.h"
@@ -16,6 +17,7 @@
 #include "platform/win/files/files.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/system/handle_table.h"
+#include "platform/win/system/shell_launch.h"
 #include "recovery/file_types.h"
 #include "tests/support/test_data_folder.h"
 
@@ -52,6 +54,33 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       names.insert(entry.path().filename().string());
   return names;
+}
+
+// Every file under the folder and its sub-folders, by its Windows path.
+std::set<std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files.insert(win::WindowsPathOfHost(entry.path()));
+  return files;
+}
+
+// The files the last run listed for the viewer in the program folder.
+std::set<std::string> ListedRunFiles() {
+  std::set<std::string> files;
+  const auto list = win::HostPathOf(ProgramFolder + kRunFilesName);
+  if (!list) return files;
+  std::ifstream in(*list);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    files.insert(line);
+  }
+  return files;
+}
+
+int ItemNamed(ui::CListCtrl& list, const std::string& name) {
+  for (int item = 0; item < list.GetItemCount(); ++item)
+    if (list.GetItemText(item, 0) == name) return item;
+  return -1;
 }
 
 class RecoveryPageTest : public test_support::ProgramTest {
@@ -244,7 +273,14 @@ TEST_F(RecoveryPageTest, RecoverFindsTheDeletedPhotographsShowsThemAndStartsAfre
   StartDefault();
   // All files: the photographs the card still shows are copied too, with their thumbnails.
   const std::filesystem::path out = UseOutputFolder("recovered-cf", true);
+  // The documents handed to the desktop (the viewer the run starts is a program).
+  std::vector<std::string> opened;
+  win::SetShellLauncher([&](const win::ShellLaunch& launch) {
+    if (launch.kind == win::ShellLaunch::Kind::Document) opened.push_back(launch.target);
+    return true;
+  });
   std::size_t firstItems = 0;
+  std::set<std::string> firstRun;
   OnRecoveryPage([&](ui::HWND main, ui::HWND page) {
     ASSERT_TRUE(driver.Select(main, kDeviceListControl, RowOfDrive('E')));
     ASSERT_TRUE(driver.Click(page, kRecoverButton));
@@ -258,16 +294,32 @@ TEST_F(RecoveryPageTest, RecoverFindsTheDeletedPhotographsShowsThemAndStartsAfre
       EXPECT_FALSE(Visible(page, kRecoveryCancelButton));
       EXPECT_TRUE(Enabled(page, kRecoverButton));
       EXPECT_TRUE(Enabled(main, kDeviceListControl)) << "the device list is given back";
-      EXPECT_EQ(ItemText(page, kRecoveredValue), "");
-      ASSERT_TRUE(driver.Click(page, kRecoverButton));
+      EXPECT_EQ(ItemText(page, kRecoveredValue), "") << "the end of every run clears the count";
+      firstRun = ListedRunFiles();
+      EXPECT_EQ(firstRun, FilesUnder(out)) << "the viewer is told every file the run wrote";
+      EXPECT_EQ(firstRun.count(win::WindowsPathOfHost(out / "DCIM" / "100KESTR" / "IMG_0001.JPG")), 1U);
+      // A thumbnail of a file the run copied into a sub-folder opens where the run wrote it.
+      const int visible = ItemNamed(recovery.Results(), "IMG_0001.JPG");
+      ASSERT_GE(visible, 0);
+      ASSERT_TRUE(driver.Select(page, kResultsList, visible, true));
       driver.WhenIdle([&, main, page] {
-        EXPECT_EQ(static_cast<std::size_t>(PageOf(page).Results().GetItemCount()), firstItems)
-            << "the list shows the last run only";
-        CloseMainWindow(main);
+        EXPECT_EQ(opened, std::vector<std::string>{(out / "DCIM" / "100KESTR" / "IMG_0001.JPG").string()})
+            << "the double-click opens the file where the run wrote it";
+        ASSERT_TRUE(driver.Click(page, kRecoverButton));
+        driver.WhenIdle([&, main, page] {
+          EXPECT_EQ(static_cast<std::size_t>(PageOf(page).Results().GetItemCount()), firstItems)
+              << "the list shows the last run only";
+          const std::set<std::string> secondRun = ListedRunFiles();
+          EXPECT_EQ(secondRun.size(), firstRun.size()) << "the viewer is told this run's files, not the folder's";
+          for (const auto& file : secondRun) EXPECT_EQ(firstRun.count(file), 0U) << file << " came back before";
+          EXPECT_EQ(FilesUnder(out).size(), firstRun.size() + secondRun.size());
+          CloseMainWindow(main);
+        });
       });
     });
   });
   Run();
+  win::SetShellLauncher({});
   const std::set<std::string> names = FilesIn(out);
   EXPECT_EQ(names.count("_MG_0003.JPG") + names.count("_MG_00031.JPG"), 2U)
       << "the deleted photograph, once a run: " << ::testing::PrintToString(names);

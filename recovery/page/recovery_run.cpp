@@ -27,6 +27,7 @@
 #include "recovery/page/flash_map_source.h"
 #include "recovery/page/media_size_dlg.h"
 #include "recovery/page/recovery_settings.h"
+#include "recovery/page/run_files.h"
 #include "recovery/safe_names.h"
 #include "recovery/visible_copy.h"
 #include "strings/program_strings.h"
@@ -275,6 +276,7 @@ recovery::RecoverySettings RecoveryRun::EngineSettings(const std::string& prefix
   settings.showThumbnails = ShowThumbNail != 0;
   settings.restoreAllFiles = RestoreAllFiles != 0;
   settings.scanFile = ScanFile != 0;
+  settings.scanFromSectorZero = AlwaysZero != 0;
   return settings;
 }
 
@@ -307,7 +309,7 @@ void RecoveryRun::Run() {
   page_.TimerOn = 1;
   recovery::RecoveryEngine engine(page_.CarveState, *source, *this);
   const recovery::RunSummary summary = engine.Run(EngineSettings(prefix), Facts());
-  if (summary.scanned) page_.ScanStart = static_cast<std::uint32_t>(summary.scanned->first);
+  if (!summary.scanned.empty()) page_.ScanStart = static_cast<std::uint32_t>(summary.scanned.front().first);
   Finish(summary);
 }
 
@@ -334,12 +336,17 @@ void RecoveryRun::Finish(const recovery::RunSummary& summary) {
   if (notSaved != 0 && !page_.CarveState.recoveryStop)
     ShowDeviceMessage(NotSavedText(notSaved, page_.OutputFolder), ui::MB_ICONWARNING);
   if (page_.CarveState.recoveredCount != 0) {
-    win::ShellExecuteA(page_.m_hWnd, "open", (ProgramFolder + kViewerProgram).c_str(), nullptr, nullptr,
-                       ui::SW_RESTORE);
+    StartViewer();
     page_.CarveState.recoveredCount = 0;
   } else if (notSaved == 0) {
     ShowStringMessage(kStringNothingFound, ui::MB_ICONINFORMATION);
   }
+}
+
+void RecoveryRun::StartViewer() {
+  // Without the list the viewer still shows the whole output folder.
+  WriteRunFiles(recoveredFiles_);
+  win::ShellExecuteA(page_.m_hWnd, "open", (ProgramFolder + kViewerProgram).c_str(), nullptr, nullptr, ui::SW_RESTORE);
 }
 
 RecoveryRun::~RecoveryRun() {
@@ -431,8 +438,10 @@ void RecoveryRun::ShowThroughput(int seconds, std::uint64_t bytes) {
   page_.TimerSeconds = 0;
 }
 
-void RecoveryRun::OnThumbnail(const std::string& /*path*/, const recovery::Thumbnail& thumbnail) {
-  page_.AddThumbnail(thumbnail);
+void RecoveryRun::OnFileRecovered(const std::string& path, int /*typeCode*/) { recoveredFiles_.push_back(path); }
+
+void RecoveryRun::OnThumbnail(const std::string& path, const recovery::Thumbnail& thumbnail) {
+  page_.AddThumbnail(path, thumbnail);
 }
 
 void RecoveryRun::OnDiskFull(const std::string& outputFolder) {

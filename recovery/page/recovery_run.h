@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnlok {
 
@@ -43,6 +44,7 @@ class RecoveryRun : public recovery::RecoveryObserver {
   void OnCopyingFiles() override;
   int TimerSeconds() override;
   void ShowThroughput(int seconds, std::uint64_t bytes) override;
+  void OnFileRecovered(const std::string& path, int typeCode) override;
   void OnThumbnail(const std::string& path, const recovery::Thumbnail& thumbnail) override;
   void OnDiskFull(const std::string& outputFolder) override;
   void Log(const std::string& text) override;
@@ -62,6 +64,8 @@ class RecoveryRun : public recovery::RecoveryObserver {
   recovery::CardFacts Facts() const;
   recovery::RecoverySettings EngineSettings(const std::string& prefix) const;
   void Finish(const recovery::RunSummary& summary);
+  // The viewer, told which files this run brought back.
+  void StartViewer();
   void EndControls();
   void FlushLog();
   static bool ReadOutDue(win::DWORD& lastShown);
@@ -85,6 +89,8 @@ class RecoveryRun : public recovery::RecoveryObserver {
   win::DWORD lastSectorShown_ = 0;
   win::DWORD lastPercentShown_ = 0;
   std::optional<win::DWORD> lastPump_;
+  // Where the run wrote each file it brought back, in order.
+  std::vector<std::string> recoveredFiles_;
 };
 
 }  // namespace tarnlok

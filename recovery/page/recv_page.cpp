@@ -157,10 +157,8 @@ void CRecvPage::OnResultDoubleClick(ui::NMHDR*, ui::LRESULT* result) {
   *result = 0;
   if (OutputFolder.empty()) return;
   const int mark = results_.GetSelectionMark();
-  if (mark < 0) return;
-  const std::string name = results_.GetItemText(mark, 0);
-  if (name.empty()) return;
-  const std::string file = OutputFolder + name;
+  if (mark < 0 || mark >= static_cast<int>(thumbnailFiles_.size())) return;
+  const std::string& file = thumbnailFiles_[static_cast<std::size_t>(mark)];
   if (win::ShellExecuteA(m_hWnd, "open", file.c_str(), nullptr, nullptr, ui::SW_RESTORE) >
       reinterpret_cast<win::HINSTANCE>(32))
     return;
@@ -184,11 +182,11 @@ void CRecvPage::ShowThroughput(int seconds, std::uint64_t bytes) {
 void CRecvPage::ClearResults() {
   if (thumbnails_) thumbnails_->Remove(-1);
   results_.DeleteAllItems();
-  thumbnailCount_ = 0;
+  thumbnailFiles_.clear();
   ResultsShown = 0;
 }
 
-void CRecvPage::AddThumbnail(const recovery::Thumbnail& thumbnail) {
+void CRecvPage::AddThumbnail(const std::string& path, const recovery::Thumbnail& thumbnail) {
   if (!thumbnails_) {
     results_.ShowWindow(ui::SW_SHOW);
     results_.ModifyStyle(0, ui::WS_VISIBLE | ui::WS_BORDER | ui::WS_TABSTOP);
@@ -200,22 +198,23 @@ void CRecvPage::AddThumbnail(const recovery::Thumbnail& thumbnail) {
   results_.ShowWindow(ui::SW_SHOW);
   const ui::HBITMAP bitmap = MakeThumbnailBitmap(thumbnail);
   if (bitmap == nullptr) return;
-  if (thumbnailCount_ == 0) {
+  const int count = static_cast<int>(thumbnailFiles_.size());
+  if (count == 0) {
     SetDlgItemText(kStatusLine, LoadProgramString(kStringThumbnails));
     ShowControls(*this, {kStatusLine}, true);
   }
   results_.SetRedraw(win::FALSE);
-  thumbnails_->SetImageCount(static_cast<win::UINT>(thumbnailCount_ + 10));
-  thumbnails_->Replace(thumbnailCount_, bitmap, nullptr);
-  const int item = results_.InsertItem(thumbnailCount_, thumbnail.name, thumbnailCount_);
+  thumbnails_->SetImageCount(static_cast<win::UINT>(count + 10));
+  thumbnails_->Replace(count, bitmap, nullptr);
+  const int item = results_.InsertItem(count, thumbnail.name, count);
   ui::POINT at{};
   results_.GetItemPosition(item, &at);
-  at.x = kThumbnailSpacing * thumbnailCount_ + kThumbnailMargin;
+  at.x = kThumbnailSpacing * count + kThumbnailMargin;
   results_.SetItemPosition(item, at);
   results_.EnsureVisible(item, win::FALSE);
   results_.SetRedraw(win::TRUE);
   results_.SetHotItem(item);
-  ++thumbnailCount_;
+  thumbnailFiles_.push_back(path);
   ResultsShown = 1;
   ui::DeleteObject(bitmap);
   Invalidate();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnlok {
 
@@ -57,8 +58,9 @@ class CRecvPage : public ui::CPropertyPage {
   void RecoveryRun();
   // Rate of the last seconds in bytes per minute, in the throughput text and gauge.
   void ShowThroughput(int seconds, std::uint64_t bytes);
-  // Appends a recovered picture to the results list (shown at the first one).
-  void AddThumbnail(const recovery::Thumbnail& thumbnail);
+  // Appends the picture of the file the run wrote at path (a Windows path) to the results list
+  // (shown at the first one); a double-click on it opens that file.
+  void AddThumbnail(const std::string& path, const recovery::Thumbnail& thumbnail);
   // Empties the results list and its pictures.
   void ClearResults();
 
@@ -97,7 +99,9 @@ class CRecvPage : public ui::CPropertyPage {
   CIconButton optionsButton_;
   CIconButton recoverButton_;
   std::unique_ptr<ui::CImageList> thumbnails_;
-  int thumbnailCount_ = 0;
+  // Where the run wrote the file of each item: a file copied into a sub-folder of the output
+  // folder is not found by its name alone.
+  std::vector<std::string> thumbnailFiles_;
 };
 
 }  // namespace tarnlok

@@ -10,7 +10,8 @@ import struct
 import subprocess
 
 from tables import CARDS, FLASH, NOT_YET_TOOLED
-from judges import Card
+from judges import HEADER, Card, Volume, volume_offset
+import camera_files
 import other_files
 import program
 
@@ -24,7 +25,9 @@ SMALL_PAGES = {0x6E, 0xEA}
 # A boot sector's damaged fields: offset and the bytes written there.
 DAMAGE = {"total": [(19, b"\0\0"), (32, b"\xff\xff\xff\xff")], "total-0": [(19, b"\0\0"), (32, bytes(4))],
           "bytes-per-sector": [(11, b"\0\0")], "cluster-sectors": [(13, b"\0")], "fats": [(16, b"\xff")],
-          "root-entries": [(17, b"\xff\xff")]}
+          "root-entries": [(17, b"\xff\xff")], "reserved": [(14, b"\xff\xff")], "fat-sectors-0": [(22, b"\0\0")],
+          "media": [(21, b"\0")], "root-cluster": [(44, b"\xff\xff\xff\x0f")], "cluster-sectors-3": [(13, b"\3")],
+          "hidden": [(28, b"\xff\xff\0\0")]}
 
 
 def pages_per_block(card):
@@ -88,6 +91,11 @@ def make_plain(path, spec, photos, others):
     boot = open(volume, "rb").read(SECTOR)
     cluster = boot[13] * struct.unpack_from("<H", boot, 11)[0]
     fill_volume(volume, photos, cluster, others if spec.get("others") else None)
+    if spec.get("camera"):
+        fill_camera(volume, os.path.join(os.path.dirname(path), "camera"))
+    if spec.get("far"):
+        pad(volume, "FAR.PAD", volume_sectors * SECTOR * 3 // 4)
+        mtools("mcopy", "-i", volume, os.path.join(os.path.dirname(path), "camera", FAR_PHOTO), f"::{FAR_PHOTO}")
     if spec.get("overwritten"):
         overwrite_deleted_photo(volume, photos, cluster)
     with open(volume, "r+b") as out:
@@ -97,9 +105,72 @@ def make_plain(path, spec, photos, others):
         out.truncate((sectors - (start or 0)) * SECTOR)
     with open(volume, "rb") as source, open(path, "wb") as out:
         out.write(master_boot_record(spec, start, sectors) if start else b"")
-        out.write(b"\0" * (offset - out.tell()) if start else b"")
-        shutil.copyfileobj(source, out)
+        out.seek(offset)
+        sparse_copy(source, out)
     os.remove(volume)
+
+
+def sparse_copy(source, out):
+    """Copies to the end of the source, leaving its runs of zeros as holes: cards of gigabytes
+    stay small."""
+    chunk = 1 << 20
+    for block in iter(lambda: source.read(chunk), b""):
+        if block.count(0) == len(block):
+            out.seek(len(block), os.SEEK_CUR)
+        else:
+            out.write(block)
+    out.truncate()
+
+
+def pad(volume, name, size):
+    """A file of zeros that keeps the next files further out on the card."""
+    spare = os.path.join(os.path.dirname(volume), "pad.bin")
+    with open(spare, "wb") as out:
+        out.truncate(size)
+    mtools("mcopy", "-i", volume, spare, f"::{name}")
+    os.remove(spare)
+
+
+# The camera's files in the order it took them, with room between them (`pad`: megabytes of a
+# file that stays); `deleted`: deleted by the person, `orphan`: deleted and its entry taken by a
+# later empty file, as a camera that reuses freed slots leaves it.
+CAMERA_ORDER = [("pad", 16), ("DSC_0100.JPG",), ("PROGRESS.JPG",), ("RESTARTS.JPG",), ("pad", 12),
+                ("MVI_0101.MOV",), ("FILLED.JPG",), ("APP2FRST.JPG",), ("pad", 8), ("DSC_0102.JPG", "deleted"),
+                ("DSC_0103.JPG", "orphan"), ("pad", 16), ("MVI_0104.AVI",), ("pad", 24), ("LAST.BIN", "deleted")]
+FAR_PHOTO = "PROGRESS.JPG"
+CAMERA_DELETED = [name for name, *how in CAMERA_ORDER if how and how[0] in ("deleted", "orphan")
+                  and name.endswith(".JPG")]
+
+
+def fill_camera(volume, folder):
+    """The camera's files spread over the card: the 24 MB photograph deleted past cluster 65,535;
+    a photograph in free clusters, no entry left, before the newest deleted file near the end."""
+    with open(os.path.join(folder, "LAST.BIN"), "wb") as out:
+        out.write(random.Random(9).randbytes(1 << 20))
+    for number, (name, *how) in enumerate(CAMERA_ORDER):
+        if name == "pad":
+            pad(volume, f"PAD{number}.BIN", how[0] << 20)
+            continue
+        mtools("mcopy", "-i", volume, os.path.join(folder, name), f"::{name}")
+    os.remove(os.path.join(folder, "LAST.BIN"))
+    for name, *how in CAMERA_ORDER:
+        if how and how[0] in ("deleted", "orphan"):
+            mtools("mdel", "-i", volume, f"::{name}")
+        if how and how[0] == "orphan":
+            take_entry(volume, name)
+
+
+def take_entry(volume, name):
+    """The deleted file's directory entry becomes an empty file's: nothing names its clusters."""
+    stem, extension = name.split(".")
+    deleted = b"\xe5" + f"{stem:<8}{extension:<3}".encode()[1:]
+    with open(volume, "r+b") as out:
+        data = out.read()
+        at = data.find(deleted)
+        if at < 0 or at % 32:
+            raise RuntimeError(f"no deleted entry of {name}")
+        out.seek(at)
+        out.write(b"NOTE    TXT\x20" + bytes(20))
 
 
 def overwrite_deleted_photo(volume, photos, cluster):
@@ -132,6 +203,29 @@ def shuffle_blocks(path, pages):
     card.image.close()
     with open(path, "wb") as out:
         out.write(image)
+
+
+def stale_copies(path, pages, pairs):
+    """Logical blocks that hold photographs moved to the first block of each pair, and beside each
+    an older copy in the pair's second block: the block's first half of pages, the rest erased,
+    as a power loss mid-write leaves a camera's card."""
+    card = Card(path, "sm", pages)
+    size, record = card.block_bytes, card.record
+    image = bytearray(open(path, "rb").read())
+    used = [(logical, block) for logical, block in sorted(card.carriers().items())
+            if photograph_starts(card.data(block))]
+    card.image.close()
+    for (logical, block), (newer, older) in zip(used, pairs):
+        data = bytes(image[block * size:(block + 1) * size])
+        image[block * size:(block + 1) * size] = b"\xff" * size
+        image[newer * size:(newer + 1) * size] = data
+        image[older * size:(older + 1) * size] = data[:pages // 2 * record] + b"\xff" * (size - pages // 2 * record)
+    with open(path, "wb") as out:
+        out.write(image)
+
+
+def photograph_starts(data):
+    return any(data[at:at + 3] == b"\xff\xd8\xff" for at in range(0, len(data), SECTOR))
 
 
 def fill_factory_volume(path, photos):
@@ -180,14 +274,19 @@ def machine_made(work, names):
     program.run_machine(work, "default", None, "press 1\nquit\n")
 
 
-def target_name(card):
-    """The card of the same kind and size, fresh from the factory, that a restore writes onto."""
-    return card + "~target"
+def target_name(card, operation="restore-same"):
+    """The card fresh from the factory that a restore or duplicate writes onto: of the same kind
+    and size (with the layout the card's `target` gives), or of the size of a restore onto a
+    larger or smaller card."""
+    return card + {"restore-larger": "~larger", "restore-smaller": "~smaller"}.get(operation, "~target")
 
 
 # The fresh raw flash cards restores write onto.
-TARGETS = {target_name(name): {k: v for k, v in spec.items() if k not in ("default", "bad", "shuffled")}
+OWN = ("default", "bad", "shuffled", "stale", "target", "larger", "smaller")
+TARGETS = {target_name(name): {**{k: v for k, v in spec.items() if k not in OWN}, **spec.get("target", {})}
            for name, spec in CARDS.items() if spec["kind"] in FLASH | {"mspro"} and "only" not in spec}
+TARGETS.update({target_name(name, f"restore-{size}"): {**{k: v for k, v in spec.items() if k not in OWN}, **spec[size]}
+                for name, spec in CARDS.items() for size in ("larger", "smaller") if size in spec})
 
 
 def spec_of(card):
@@ -196,7 +295,7 @@ def spec_of(card):
 
 def recipe():
     """What the cards are made from: their table, this file and the other files' maker."""
-    sources = b"".join(open(path, "rb").read() for path in (other_files.__file__, __file__))
+    sources = b"".join(open(path, "rb").read() for path in (other_files.__file__, camera_files.__file__, __file__))
     return hashlib.sha256(repr(CARDS).encode() + sources).hexdigest()
 
 
@@ -216,8 +315,11 @@ def make_all(work):
             shutil.copyfile(os.path.join(default_cards, spec["default"]), os.path.join(work, name + ".img"))
         if spec.get("shuffled"):
             shuffle_blocks(os.path.join(work, name + ".img"), pages_per_block(name))
+        if spec.get("stale"):
+            stale_copies(os.path.join(work, name + ".img"), pages_per_block(name), spec["stale"])
     photos = default_photos(work, os.path.join(default_cards, "cf.img"))
     other_files.make(os.path.join(work, "others"))
+    camera_files.make(os.path.join(work, "camera"))
     for name, spec in CARDS.items():
         if spec["kind"] not in FLASH | {"mspro"} and spec.get("needs") not in NOT_YET_TOOLED:
             make_plain(os.path.join(work, name + ".img"), spec, photos, os.path.join(work, "others"))
@@ -233,6 +335,11 @@ def default_photos(work, card):
     mtools("mcopy", "-n", "-i", f"{card}@@{63 * SECTOR}", "::DCIM/100KESTR/IMG_0001.JPG",
            "::DCIM/100KESTR/IMG_0002.JPG", "::DCIM/100KESTR/IMG_0004.JPG", folder)
     return sorted(os.path.join(folder, f) for f in os.listdir(folder))
+
+
+def copy_card(source, path):
+    """A copy of a card that keeps its runs of zeros as holes: cards of gigabytes stay small."""
+    subprocess.run(["cp", "--sparse=always", source, path], check=True)
 
 
 def pattern_card(path, sectors):
@@ -257,3 +364,43 @@ def wipe_volume(path, offset):
     with open(path, "r+b") as out:
         out.seek(offset)
         out.write(bytes(SECTOR))
+
+
+def known_files(work):
+    """The files the matrix filled its cards with, by name: photographs, files of other types and
+    the camera's."""
+    known = photographs(work)
+    known.update(other_files.files(os.path.join(work, "others")))
+    known.update(camera_files.files(os.path.join(work, "camera")))
+    return known
+
+
+# The files a card's person deleted, and the photograph a camera left in free clusters: what
+# "Recover only Deleted files" brings back.
+DELETED_NAMES = [photo_name(DELETED_PHOTO), *other_files.DELETED, *CAMERA_DELETED]
+
+
+def damage_image(path, card, spec):
+    """A used-space image (of the FAT16 card given) damaged as `image_damage` says: a cluster
+    record dropped, a chain value past the volume's last cluster or in the reserved range, a
+    FAT too small for the volume's clusters, an invalid media byte."""
+    data = open(card, "rb").read()
+    offset = volume_offset(data)
+    v = Volume(data, offset)
+    image = bytearray(open(path, "rb").read())
+    boot = HEADER + offset
+    records = boot + max(v.reserved, 1) * v.unit + v.root_sectors() * v.unit
+    size = 8 + v.cluster_sectors * v.unit
+    chained = next(at for at in range(records, len(image), size)
+                   if 2 < struct.unpack_from("<I", image, at + 4)[0] < 0xFFF0)
+    damage = spec["image_damage"]
+    if damage == "record-dropped":
+        del image[chained:chained + size]
+    elif damage.startswith("chain"):
+        struct.pack_into("<I", image, chained + 4, 0x7FFF if damage == "chain-past-end" else 0xFFF0)
+    elif damage == "fat-too-small":
+        struct.pack_into("<H", image, boot + 22, 1)
+    else:
+        image[boot + 21] = 0
+    with open(path, "wb") as out:
+        out.write(image)

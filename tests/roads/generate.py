@@ -39,6 +39,9 @@ def wanted_pairs():
     return wanted
 
 
+QUIET = 0.3  # the share of the random cases that have no event
+
+
 def generate(seed=SEED, size=SIZE):
     rng = random.Random(seed)
     uncovered = wanted_pairs()
@@ -52,11 +55,29 @@ def generate(seed=SEED, size=SIZE):
             continue
         cases.append(best)
         uncovered -= pairs_of(best)
+    cases += quiet_cases(rng, cases)
     while len(cases) < size:
-        case = completed(rng, {})
+        case = completed(rng, {"event": "none"} if rng.random() < QUIET else {})
         if case:
             cases.append(case)
     return cases
+
+
+def quiet_cases(rng, cases):
+    """A case with no event for every operation on every kind of card that meets it, where the
+    pairs left none."""
+    seen = {(CARDS[c["card"]]["kind"], c["operation"]) for c in cases if c["event"] == "none"}
+    added = []
+    for operation, kind in itertools.product(OPERATIONS, sorted({spec["kind"] for spec in CARDS.values()})):
+        if (kind, operation) in seen:
+            continue
+        fitting = [card for card in sorted(CARDS) if CARDS[card]["kind"] == kind
+                   and meets({"card": card, "operation": operation, "event": "none"})]
+        case = next(filter(None, (completed(rng, {"card": rng.choice(fitting), "operation": operation,
+                                                  "event": "none"}) for _ in range(40 if fitting else 0))), None)
+        if case:
+            added.append(case)
+    return added
 
 
 def name_of(case):

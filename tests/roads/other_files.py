@@ -23,14 +23,14 @@ def make(folder):
         sound.setframerate(8000)
         sound.writeframes(rng.randbytes(24000))
     with open(os.path.join(folder, "CLIP.AVI"), "wb") as out:
-        out.write(avi(rng.randbytes(7000)))
+        out.write(avi([rng.randbytes(7000)]))
     with open(os.path.join(folder, "PAGE.PDF"), "wb") as out:
         out.write(pdf(rng))
 
 
-def avi(frame):
-    """A RIFF AVI: its header list and a movie list of one chunk."""
-    movie = b"movi00dc" + struct.pack("<I", len(frame)) + frame
+def avi(frames):
+    """A RIFF AVI: its header list and a movie list of a chunk per frame."""
+    movie = b"movi" + b"".join(b"00dc" + struct.pack("<I", len(frame)) + frame for frame in frames)
     headers = b"hdrlavih" + struct.pack("<I", 56) + bytes(56)
     body = b"AVI LIST" + struct.pack("<I", len(headers)) + headers + b"LIST" + struct.pack("<I", len(movie)) + movie
     return b"RIFF" + struct.pack("<I", len(body)) + body

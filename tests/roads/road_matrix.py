@@ -22,7 +22,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cards  # noqa: E402
 import generate  # noqa: E402
 import judges  # noqa: E402
-import other_files  # noqa: E402
 import program  # noqa: E402
 import scenario  # noqa: E402
 import tables  # noqa: E402
@@ -65,7 +64,7 @@ class Case:
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.path("out"))
         card = self.values["card"]
-        shutil.copyfile(os.path.join(self.cards, card + ".img"), self.path("source.img"))
+        cards.copy_card(os.path.join(self.cards, card + ".img"), self.path("source.img"))
         images = {"source": self.path("source.img"), "image": self.path("out/card.FMB")}
         images["image_windows"] = program.windows_path(images["image"])
         images["out_windows"] = program.windows_path(self.path("out"))
@@ -73,7 +72,7 @@ class Case:
             images["output"] = self.path("output.img")
             images["image_windows"] = scenario.OUTPUT + ":\\card.FMB"
             images["out_windows"] = scenario.OUTPUT + ":\\OUT"
-        if self.operation == "recover-raw" and tables.plain(card):
+        if self.operation.startswith("recover-raw") and tables.plain(card) and "damage" not in tables.CARDS[card]:
             offset = judges.volume_offset(judges.read(self.path("source.img")))
             if offset is not None:
                 cards.wipe_volume(self.path("source.img"), offset)
@@ -86,18 +85,7 @@ class Case:
         return images
 
     def target(self, path):
-        card = self.values["card"]
-        wanted = scenario.target_card(self.values)
-        if wanted == "fresh":
-            shutil.copyfile(os.path.join(self.cards, cards.target_name(card) + ".img"), path)
-            return cards.description(cards.target_name(card), path)
-        if wanted == "other" and tables.plain(card):
-            shutil.copyfile(os.path.join(self.cards, cards.target_name("sm-32-photos") + ".img"), path)
-            return cards.description(cards.target_name("sm-32-photos"), path)
-        sectors = 65536 if wanted == "other" else wanted
-        cards.pattern_card(path, sectors)
-        kind = "cf" if wanted == "other" else {"ls120": "floppy"}.get(tables.kind_of(card), tables.kind_of(card))
-        return {"kind": kind, "image": path, "sectors": sectors}
+        return scenario.target(self.values, self.cards, path)
 
     def command(self):
         return f"scripts/road-matrix --case {self.index}"
@@ -141,6 +129,8 @@ def judged(case, values):
         why = backup_right({**values, "event": "none"}, images, flash, scenario.pages(values["card"]))
         if why:
             return "fail", f"the backup the restore reads is wrong: {why}"
+        if "image_damage" in tables.CARDS[values["card"]]:
+            cards.damage_image(images["image"], images["source"], tables.CARDS[values["card"]])
     if scenario.counting_prompts(values):
         images["boxes_before_swap"] = counted_boxes(case, values, machine)
     kept = {name: digest(path) for name, path in images.items() if name in ("source", "bystander", "target", "image")}
@@ -230,13 +220,12 @@ def recoverable(case, values, machine):
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
     pages = scenario.pages(card)
     view = card_view(os.path.join(case.cards, card + ".img"), flash, pages)
-    known = cards.photographs(case.cards)
+    known = cards.known_files(case.cards)
     known.update((os.path.basename(name), data) for name, data in judges.card_files(view).items()
                  if name.upper().endswith(".JPG") and data not in known.values())
-    known.update(other_files.files(os.path.join(case.cards, "others")))
     truth = known
-    if values["operation"] == "recover-deleted":
-        truth = {name: known[name] for name in [cards.photo_name(cards.DELETED_PHOTO), *other_files.DELETED]}
+    if values["operation"].startswith("recover-deleted"):
+        truth = {name: known[name] for name in cards.DELETED_NAMES}
     return known, judges.photographs_whole(view, truth, unreadable(case, machine, flash, pages)), view
 
 

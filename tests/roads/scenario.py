@@ -2,10 +2,11 @@
 the event strikes, and the steps of the operation. Boxes are answered by role (reply A|B|C):
 the error prompt with the case's answer, a message box with OK, else Yes; a declined case
 answers the first box (the confirmation) with Cancel or No."""
+import os
 import random
 
-from tables import CARDS, PULLED_AFTER, READERS, TWINS, kind_of, plain, reads_raw
-from cards import SECTOR, description, page_bytes, pages_per_block
+from tables import CARDS, FLASH, PULLED_AFTER, READERS, TWINS, kind_of, other_kind, other_size, plain, reads_raw
+from cards import SECTOR, SM_PAGES, copy_card, description, page_bytes, pages_per_block, pattern_card, target_name
 from judges import Card
 
 SOURCE, TARGET, OTHER = "E", "G", "F"
@@ -53,18 +54,26 @@ def apply_event(card, case, source, rng):
         op = kind.split("-")[0]
         times = 1 if event.endswith("Retry") else "always"
         late = case["operation"] == "duplicate" and op == "read"
-        if plain(case["card"]):
+        if card["kind"] not in FLASH:
             span = CARDS[case["card"]].get("sectors", 4000)
             sector = last_data_sector(source) if late else rng.randrange(0, min(span, 3000))
             card["faults"] = [{"op": op, "sector": sector, "times": times}]
         else:
-            carriers = Card(source, kind_of(case["card"]), pages(case["card"]), page_bytes(case["card"])).carriers()
+            carriers = struck_flash(card, case, source).carriers()
             block = carriers[max(carriers)] if late else min(carriers.values())
             card["faults"] = [{"op": op, "block": block, "times": times}]
     elif kind == "pulled":
         card["pulledAfterCommands"] = PULLED_AFTER[event.split("/")[1]]
     elif event == "write-protected":
         card["writeProtected"] = True
+
+
+def struck_flash(card, case, source):
+    """The raw flash card whose blocks place a fault: the source's (a fresh target's blocks lie
+    where the source's do), or the SmartMedia a plain card is restored onto."""
+    if plain(case["card"]):
+        return Card(card["image"], card["kind"], SM_PAGES[card["deviceCode"]])
+    return Card(source, kind_of(case["card"]), pages(case["card"]), page_bytes(case["card"]))
 
 
 def last_data_sector(path):
@@ -173,8 +182,9 @@ def recovery_script(case, letter, folder):
     Recover, with the case's question answered where the run asks it."""
     event = case["event"]
     answer = event.split("/")[1] if "/" in event else None
-    files = 1120 if case["operation"] == "recover-deleted" else 1121
+    files = 1120 if case["operation"].startswith("recover-deleted") else 1121
     steps = f"press 1\ndevice {letter}:\ntab Recovery\npress 1038\ntext 1115 {folder}\ntext 1119 REC\ncheck {files}\n"
+    steps += "check 1123\n" if case["operation"].endswith("sector0") else ""
     if event.startswith("low-space"):
         # No leaves the Options open: OK again once the disk has room.
         steps += f"freespace {LOW_SPACE}\nreply {answer}\npress 1\n"
@@ -211,15 +221,22 @@ def card_bytes(card):
     return spec["sectors"] * SECTOR
 
 
-def target_card(case):
-    """The card a restore or duplicate writes onto, and its sectors for plain cards."""
+def target(case, cards_folder, path):
+    """The card a restore or duplicate writes onto, made at `path`, and its description: a raw
+    flash card fresh from the factory (of the size of a restore onto a larger or smaller card),
+    SmartMedia or the other plain kind for a plain card's restore onto another kind (CompactFlash
+    for a raw flash card's), else a plain card of the pattern (floppies of a real size)."""
     operation, card = case["operation"], case["card"]
-    if operation == "restore-other":
-        return "other"
-    if plain(card):
-        sectors = CARDS[card]["sectors"]
-        return {"restore-larger": sectors + 8192, "restore-smaller": sectors - 1024}.get(operation, sectors)
-    return "fresh"
+    other = other_kind(card, case["reader"]) if operation == "restore-other" else None
+    if other == "sm" or not (other or plain(card)):
+        name = target_name("sm-32-photos") if other else target_name(card, operation)
+        copy_card(os.path.join(cards_folder, name + ".img"), path)
+        return description(name, path)
+    sectors = 65536 if other else CARDS[card]["sectors"]
+    if operation in ("restore-larger", "restore-smaller"):
+        sectors = other_size(card, operation)
+    pattern_card(path, sectors)
+    return {"kind": other or {"ls120": "floppy"}.get(kind_of(card), kind_of(card)), "image": path, "sectors": sectors}
 
 
 def case_rng(seed, index):

@@ -31,11 +31,12 @@ TWINS = {"twin-first", "twin-second"}
 #   partition table), logical sector size, hidden sectors written (None: as mkfs.fat writes),
 #   and `damage` of the boot sector after filling.
 CARDS = {
-    # `others`: files of other types than photographs too (other_files.py).
+    # `others`: files of other types than photographs too (other_files.py); `far`: a photograph
+    # three quarters into the volume.
     "cf-fat16-mbr": dict(kind="cf", sectors=65536, fat=16, start=63, others=True),
     "cf-fat12-at2048": dict(kind="cf", sectors=16384, fat=12, start=2048, others=True),
-    "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None),
-    "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63),
+    "cf-fat32-bare": dict(kind="cf", sectors=139264, fat=32, start=None, far=True),
+    "sd-fat16-mbr": dict(kind="mmcsd", sectors=65536, fat=16, start=63, far=True),
     "sd-fat32-at8192": dict(kind="mmcsd", sectors=139264, fat=32, start=8192, others=True),
     "cf-hidden-wrong": dict(kind="cf", sectors=32768, fat=16, start=63, hidden=0),
     "cf-sector1024": dict(kind="cf", sectors=65536, fat=16, start=63, logical=1024),
@@ -50,6 +51,8 @@ CARDS = {
     # The deleted photograph's middle taken by a file written after its deletion.
     "cf-photo-overwritten": dict(kind="cf", sectors=32768, fat=16, start=63, overwritten=True),
     "cf-blank": dict(kind="cf", sectors=32768, fat=None),
+    # A card under a million bytes: its capacity in decimal megabytes is 0.
+    "cf-tiny": dict(kind="cf", sectors=1900, fat=12, start=None),
     "floppy-1440": dict(kind="floppy", sectors=2880, fat=12, start=None, floppy=True, others=True),
     "floppy-1440-blank": dict(kind="floppy", sectors=2880, fat=None),
     "floppy-720": dict(kind="floppy", sectors=1440, fat=12, start=None, floppy=True, needs="floppy-geometries"),
@@ -110,12 +113,14 @@ def meets(case):
     if reader and card and kind_of(card) not in READERS[reader][1]:
         return False
     if card and operation:
-        if operation in ("backup-used", "restore-used", "restore-larger", "restore-smaller") and not plain(card):
+        if operation in ("backup-used", "restore-used") and not plain(card):
+            return False
+        if operation in ("restore-larger", "restore-smaller") and other_size(card, operation) is None:
             return False
         if operation == "restore-other" and kind_of(card) in ("floppy", "ls120"):
             return False
-    if reader and operation == "restore-other" and reader in ("usb-other",):
-        return False
+        if reader and operation == "restore-other" and other_kind(card, reader) is None:
+            return False
     if operation and event:
         fault = event.split("/")[0]
         if fault == "read-fault" and not reads(operation):
@@ -131,7 +136,8 @@ def meets(case):
         # The format's erase prompt has no Retry.
         if event in ("write-fault/Retry", "erase-fault/Retry") and operation.startswith("format"):
             return False
-    if card and event and event.startswith("erase-fault") and plain(card):
+    # A plain card meets an erase fault only on its way onto a raw flash card.
+    if card and event and event.startswith("erase-fault") and plain(card) and operation not in (None, "restore-other"):
         return False
     return sizes_meet(case) and duplicate_prompts_known(case)
 
@@ -148,7 +154,16 @@ def needs(case):
 # Faults of today's program that other work mends; a case that matches (every key given equal,
 # a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
 # "fail". Shrink as the mends land.
-KNOWN_OPEN = []
+KNOWN_OPEN = [
+    (dict(card="sm-32-stale*"),
+     "the flash view refuses a card holding a stale copy of a logical block (which copy a reader shows)"),
+    (dict(card="sm-32-onto-bad0", operation=("restore-same", "duplicate")),
+     "a SmartMedia target with factory-bad blocks (block 0 among them) takes no restore or duplicate"),
+    (dict(card="cf-used-*"), "a damaged used-space image is restored as sound"),
+    (dict(card="cf-tiny", reader=("ide", "pcmcia")), "a CompactFlash card under a million bytes is not present"),
+    (dict(card="cf-fat32-camera", operation="recover-*"),
+     "photographs past 10 MiB cut, films cut at FF D8, fill bytes, free space before the newest deleted entry"),
+]
 
 # Outcomes the program is asked to give that the rules would call unsound: the error prompt's
 # Ignore skips the block and the run goes on to say success.
@@ -228,7 +243,7 @@ RECOVERY_ONLY = ("cancel/", "low-space/")
 
 def recovery_meets(case):
     card, operation, event = case.get("card"), case.get("operation"), case.get("event")
-    if card and operation == "recover-deleted" and not plain(card):
+    if card and operation and operation.startswith("recover-deleted") and not plain(card):
         return False
     # The page's Cancel is pressed as the run starts: on raw flash cards the block map's own
     # dialog holds the run then.
@@ -273,7 +288,7 @@ def raw_dialogs_meet(case):
         return False
     if reader and not READERS[reader][1] & FLASH:
         return False
-    if operation and operation != "recover-raw":
+    if operation and not operation.startswith("recover-raw"):
         return False
     return reads_raw(family, reader)
 
@@ -283,3 +298,71 @@ _meets_before_raw_dialogs = meets
 
 def meets(case):  # noqa: F811 (the raw flash dialogs' rules on top)
     return _meets_before_raw_dialogs(case) and raw_dialogs_meet(case)
+
+
+# Targets of a layout of their own (`target`: the spec's changes for the card a restore or
+# duplicate writes onto), raw flash cards of another size (`larger`, `smaller`: the target's
+# changes for those restores), floppies restored onto the floppy of the next real size.
+FLOPPY_SIZES = [1440, 2400, 2880, 5760]
+
+
+def other_size(card, operation):
+    """The target of a restore onto a larger or smaller card: its sectors (plain cards) or its
+    spec's changes (raw flash cards); None when there is no such card."""
+    spec, larger = CARDS[card], operation == "restore-larger"
+    if spec["kind"] in FLASH:
+        return spec.get("larger" if larger else "smaller")
+    if spec["kind"] in ("floppy", "ls120"):
+        sizes = [s for s in FLOPPY_SIZES if (s > spec["sectors"] if larger else s < spec["sectors"])]
+        return (min(sizes) if larger else max(sizes)) if sizes else None
+    return spec["sectors"] + (8192 if larger else -1024)
+
+
+def other_kind(card, reader):
+    """The kind a restore-other writes onto: a plain card onto SmartMedia where its reader takes
+    it, else onto the other plain kind the reader takes; a raw flash card onto CompactFlash."""
+    if not plain(card):
+        return "cf"
+    if "sm" in READERS[reader][1]:
+        return "sm"
+    return next(iter(READERS[reader][1] & {"cf", "mmcsd"} - {kind_of(card)}), None)
+
+
+# A stale older copy of a logical block beside the newer one, as a power loss mid-write leaves
+# it: (block that carries the data, block of the older copy, its first pages only). The first
+# pair's older copy lies after the data's, the second's before.
+STALE = [(900, 910), (930, 920)]
+# Used-space images damaged after their backup: a restore must refuse them, the card untouched.
+IMAGE_DAMAGE = ("record-dropped", "chain-past-end", "chain-reserved", "fat-too-small", "media-byte")
+
+CARDS["sm-32-photos"].update(larger=dict(code=0x76), smaller=dict(code=0x73))
+CARDS["ms-64-photos"].update(larger=dict(blocks=8192), smaller=dict(blocks=2048))
+CARDS.update({
+    "sm-32-onto-bad0": dict(kind="sm", code=0x75, default="sm.img", target=dict(bad=[0, 3, 700])),
+    "ms-64-onto-moved-boot": dict(kind="ms", blocks=4096, pages=32, default="ms.img", target=dict(bad=[0])),
+    "sm-32-stale": dict(kind="sm", code=0x75, default="sm.img", stale=STALE),
+    "sm-32-stale-onto-bad": dict(kind="sm", code=0x75, default="sm.img", stale=STALE,
+                                 target=dict(bad=[STALE[0][0]])),
+    # A camera's card: large Exif photographs, films, JPEGs of every build, spread over the card;
+    # a photograph in free clusters before the newest deleted entry, deleted ones past cluster
+    # 65,535 (camera_files.py).
+    "cf-fat32-camera": dict(kind="cf", sectors=393216, fat=32, start=63, camera=True),
+    # Boot sectors whose fields describe no volume, on cards of 64 MB to 2 GB.
+    "cf-64-reserved-ffff": dict(kind="cf", sectors=131072, fat=16, start=63, damage="reserved", only="recover"),
+    "cf-64-fat-sectors-0": dict(kind="cf", sectors=131072, fat=16, start=63, damage="fat-sectors-0",
+                                only="recover"),
+    "cf-64-media-0-bare": dict(kind="cf", sectors=131072, fat=16, start=None, damage="media", only="recover"),
+    "cf-256-root-cluster": dict(kind="cf", sectors=524288, fat=32, start=63, damage="root-cluster",
+                                only="recover", far=True),
+    "cf-256-cluster-sectors-3": dict(kind="cf", sectors=524288, fat=32, start=None, damage="cluster-sectors-3",
+                                     only="recover"),
+    "sd-2g-hidden-ffff": dict(kind="mmcsd", sectors=4194304, fat=32, start=8192, damage="hidden", only="recover"),
+    "cf-2g-reserved-ffff": dict(kind="cf", sectors=4194304, fat=32, start=63, damage="reserved", only="recover"),
+})
+CARDS.update({f"cf-used-{damage}": dict(kind="cf", sectors=32768, fat=16, start=63, image_damage=damage,
+                                        only="restore-used") for damage in IMAGE_DAMAGE})
+# "Always start from 0th Sector" checked (unchecked on a fresh machine, as the other cases run).
+OPERATIONS += ["recover-deleted-sector0", "recover-raw-sector0"]
+DAMAGED_BOOT = tuple(name for name, spec in CARDS.items() if "damage" in spec)
+KNOWN_OPEN.append((dict(card=DAMAGED_BOOT, operation="recover-*"),
+                   "a boot sector describing no volume is trusted; the 0th-sector option does not move the scan"))

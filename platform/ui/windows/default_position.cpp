@@ -11,10 +11,10 @@ int& CascadeIndex() {
   return index;
 }
 
-POINT NextCascadePlace(const RECT& work, int width) {
+POINT NextCascadePlace(const RECT& work, int width, int height) {
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME);
   int offset = step * (CascadeIndex() + 1);
-  const bool pastWorkArea = work.top + offset + step > work.bottom || work.left + offset + width > work.right;
+  const bool pastWorkArea = work.top + offset + height > work.bottom || work.left + offset + width > work.right;
   if (CascadeIndex() > 0 && pastWorkArea) {
     CascadeIndex() = 0;
     offset = step;
@@ -36,7 +36,7 @@ RECT DefaultPlacement(DWORD style, int x, int y, int width, int height) {
   }
   if (x == CW_USEDEFAULT) {
     if (overlapped) {
-      const POINT place = NextCascadePlace(work, width);
+      const POINT place = NextCascadePlace(work, width, height);
       x = place.x;
       y = place.y;
     } else {

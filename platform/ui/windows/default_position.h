@@ -11,8 +11,8 @@ constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // The window's rectangle with every CW_USEDEFAULT replaced; given values stay as they are.
 // Each overlapped window placed so stands one step (a caption and a frame) below and right of
-// the one before; when its caption would leave the work area the cascade starts again at the
-// first place.
+// the one before; when its bottom or right edge would leave the work area the cascade starts
+// again at the first place.
 RECT DefaultPlacement(DWORD style, int x, int y, int width, int height);
 
 }  // namespace ui

@@ -44,7 +44,7 @@ void ExpectCascadeInsideTheWorkArea(int width, int height, int count) {
     EXPECT_EQ(rect.Height(), height);
     EXPECT_GT(rect.left, work.left) << "window " << i << " is not at the corner";
     EXPECT_GT(rect.top, work.top);
-    EXPECT_LE(rect.top + step, work.bottom) << "the caption of window " << i << " is in the work area";
+    EXPECT_LE(rect.bottom, work.bottom) << "window " << i << " stands inside the work area";
     EXPECT_LE(rect.right, work.right);
     if (i > 0) {
       const RECT before = RectOf(windows[windows.size() - 2]);
@@ -62,9 +62,9 @@ void ExpectCascadeInsideTheWorkArea(int width, int height, int count) {
 
 TEST(DefaultPosition, OverlappedWindowsCascadeInsideTheWorkArea) { ExpectCascadeInsideTheWorkArea(480, 360, 40); }
 
-// Narrow windows reach the work area's bottom before its right edge: there the caption of the
+// Narrow windows reach the work area's bottom before its right edge: there the whole of the
 // last window still lies inside it.
-TEST(DefaultPosition, NarrowWindowsStartAgainBeforeTheirCaptionLeavesTheBottom) {
+TEST(DefaultPosition, NarrowWindowsStartAgainBeforeTheirBottomLeavesTheWorkArea) {
   ExpectCascadeInsideTheWorkArea(40, 30, 120);
 }
 

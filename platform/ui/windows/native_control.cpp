@@ -74,6 +74,10 @@ void NativeControlState::Bridge(HWND hwnd, QWidget& widget) {
   for (QWidget* inner : widget.findChildren<QWidget*>()) inner->installEventFilter(filter);
 }
 
+void NativeControlState::KeepOwnCursor(QWidget& widget) {
+  if (!widget.testAttribute(Qt::WA_SetCursor)) widget.setCursor(Qt::ArrowCursor);
+}
+
 QWidget& NativeControlState::HostOf(HWND hwnd) { return SurfaceWidget(*FindWindowRecord(TopLevelOf(hwnd))); }
 
 void NativeControlState::Place(HWND hwnd) {

@@ -20,6 +20,7 @@ class NativeControlState : public ControlState {
     auto* made = new Widget(&HostOf(hwnd));
     widget.reset(made);
     Bridge(hwnd, *made);
+    KeepOwnCursor(*made);
     Place(hwnd);
     return *made;
   }
@@ -37,6 +38,9 @@ class NativeControlState : public ControlState {
   // Desktop input on the widget: the dialog keys (Tab, Enter, Escape, F1) go to the queue as
   // they would on Windows, and taking the Qt focus gives the control the focus.
   static void Bridge(HWND hwnd, QWidget& widget);
+  // The cursor a control of the surface chose (a link's hand) is the surface's: a widget that has
+  // no shape of its own shows the arrow rather than inherit it.
+  static void KeepOwnCursor(QWidget& widget);
 };
 
 // Moves and shows or hides the native widgets of a top-level window's tree to match the table.

@@ -177,9 +177,15 @@ std::optional<std::filesystem::path> HostPathOf(std::string_view path) {
 }
 
 std::string WindowsPathOfHost(const std::filesystem::path& host) {
-  std::string text = std::filesystem::absolute(host).lexically_normal().string();
+  const std::filesystem::path path = std::filesystem::absolute(host).lexically_normal();
+  // Drive C:'s folder is named on C:, as every other text of the program names that drive.
+  const std::filesystem::path onDriveC =
+      path.lexically_relative(std::filesystem::absolute(DriveCFolder()).lexically_normal());
+  const bool insideDriveC = !onDriveC.empty() && *onDriveC.begin() != "..";
+  std::string text =
+      insideDriveC ? "C:/" + (onDriveC == "." ? std::string() : onDriveC.string()) : "Z:" + path.string();
   std::replace(text.begin(), text.end(), '/', '\\');
-  return "Z:" + text;
+  return text;
 }
 
 std::string ProgramFolder() { return std::string(kProgramFolder); }

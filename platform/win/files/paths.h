@@ -32,7 +32,8 @@ std::optional<ResolvedPath> ResolvePath(std::string_view path, DWORD& error);
 // The host path of a Windows path that lies on a host drive; nullopt (last error set) otherwise.
 std::optional<std::filesystem::path> HostPathOf(std::string_view path);
 
-// "Z:\home\..." for a host path, as a file dialog's answer is handed to the program.
+// "Z:\home\..." for a host path, as a file dialog's answer is handed to the program; "C:\..."
+// for one inside drive C:'s folder.
 std::string WindowsPathOfHost(const std::filesystem::path& host);
 
 // The absolute Windows form of a path without a device prefix: "X:" followed by the rest,

@@ -80,6 +80,23 @@ TEST(Paths, HostPathsBecomeZDrivePaths) {
   EXPECT_EQ(Resolve(WindowsPathOfHost("/home/user/x.fmb")).host, "/home/user/x.fmb");
 }
 
+// Drive C:'s own folder is named on C:, as the program names it everywhere else; a folder beside
+// it whose name only begins the same stays on Z:.
+TEST(Paths, HostPathsInsideDriveCBecomeCDrivePaths) {
+  const std::filesystem::path driveC = DriveCFolder();
+  EXPECT_EQ(WindowsPathOfHost(driveC / "My Documents" / "card.FMB"), "C:\\My Documents\\card.FMB");
+  EXPECT_EQ(WindowsPathOfHost(driveC / "Recover" / ".." / "card.FMB"), "C:\\card.FMB");
+  EXPECT_EQ(WindowsPathOfHost(driveC), "C:\\");
+  EXPECT_EQ(WindowsPathOfHost(driveC / ""), "C:\\");
+  const std::filesystem::path beside = driveC.parent_path() / "drive_c2" / "x.fmb";
+  EXPECT_EQ(WindowsPathOfHost(beside).substr(0, 3), "Z:\\");
+  EXPECT_EQ(WindowsPathOfHost(driveC / ".." / "registry").substr(0, 3), "Z:\\");
+  std::filesystem::create_directories(driveC / "Recover");
+  std::ofstream(driveC / "Recover" / "found.jpg") << "x";
+  EXPECT_EQ(Resolve(WindowsPathOfHost(driveC / "Recover" / "found.jpg")).host, driveC / "Recover" / "found.jpg");
+  std::filesystem::remove_all(driveC / "Recover");
+}
+
 TEST(Paths, ProgramFolderHoldsTheDeliverables) {
   EXPECT_TRUE(std::filesystem::is_directory(DriveCFolder() / "Program Files" / "Tarnlok"));
   EXPECT_TRUE(std::filesystem::exists(DriveCFolder() / "Program Files" / "Tarnlok" / "libtarnlok-platform.so"));
