@@ -1,0 +1,125 @@
+"""What each case must end in, worked out from its values alone, never from the run: success where
+the card is sound and the event is none or one the program overcomes (a Retry that succeeds, an
+Ignore the run goes on after, a question answered so the run goes on); failure, with the words
+that tell it, where the event or the card makes failure right (pulled, write-protected, declined,
+Abort, a card too small, an image of another kind, a road the program does not serve).
+
+A case's expectation is `Expected(outcome, words, refusal, why)`: `outcome` success, failure,
+either (the values cannot tell whether the event meets the run: a card pulled late, a fault on a
+sector the run may not touch) or declined; `words` a text the failure's message holds; `refusal`
+when the failure comes before anything is written (every card and the image stay as they were).
+"""
+from collections import namedtuple
+
+from tables import CARDS, FLASH, NINE_X, kind_of, plain, reads_raw
+
+SUCCESS, FAILURE, EITHER, DECLINED = "success", "failure", "either", "declined"
+Expected = namedtuple("Expected", "outcome words refusal why")
+
+SMALLER = "smaller than the source"
+OTHER_MEDIA = "different type of media"
+NOT_FORMATTED = "cannot do a Quick Format"
+# Operations that copy every sector or block: a fault anywhere on the card meets them.
+WHOLE = ("backup-whole", "duplicate", "restore-same", "restore-larger", "format-full", "format-low-level")
+
+
+def expected(values, fault_met=None):
+    """The case's expectation; `fault_met` tells, for a fault on a part of the card the operation
+    may leave alone (used space, a quick format's system area), whether the run touches it."""
+    operation, event = values["operation"], values["event"]
+    if event == "declined":
+        return Expected(DECLINED, None, True, "the confirmation declined")
+    refusal = road_refusal(values)
+    if refusal:
+        words, why = refusal
+        # A card pulled at once may be missed before the road is refused: any told failure.
+        return Expected(FAILURE, None if event.startswith("pulled") else words, True, why)
+    found = outcome_of_event(values, fault_met)
+    if found.outcome == SUCCESS and unsettled(values):
+        return Expected(EITHER, None, False, unsettled(values))
+    return found
+
+
+def outcome_of_event(values, fault_met):
+    """The outcome the event makes right on a road that takes the card."""
+    operation, event, card = values["operation"], values["event"], values["card"]
+    kind, _, answer = event.partition("/")
+    if kind in ("read-fault", "write-fault", "erase-fault"):
+        if kind != "read-fault" and operation.startswith("format") and kind_of(card) in FLASH:
+            # The low-level format marks a block that will not erase or take its data bad and
+            # goes on, or stops where the block held its own structures: either may be right.
+            return Expected(EITHER, None, False, f"a {kind} the raw flash format may pass over")
+        met = True if operation in WHOLE else fault_met
+        if met is None:
+            return Expected(EITHER, None, False, f"a {kind} the run may not meet")
+        if not met:
+            return Expected(SUCCESS, None, False, "a fault the run does not meet")
+        if answer == "Abort" or (kind == "write-fault" and unprompted_writes(values)):
+            return Expected(FAILURE, None, False, f"the {kind} answered {answer}" if answer == "Abort" else
+                            f"a {kind} on a road that writes without the error prompt")
+        return Expected(SUCCESS, None, False, f"the {kind} answered {answer}")
+    if kind == "pulled":
+        if answer in ("start", "tenth"):
+            return Expected(FAILURE, None, False, f"the card pulled at the {answer}")
+        return Expected(EITHER, None, False, f"the card pulled {answer}: the run may end before")
+    if event == "write-protected":
+        return Expected(SUCCESS, None, False, "a write-protected card only read")
+    if event == "output-full":
+        if operation == "backup-whole" and plain(card):
+            return Expected(FAILURE, None, False, "the output disk fills up")
+        return Expected(EITHER, None, False, "what is copied may fit in the room left")
+    if event == "output-pulled":
+        return Expected(FAILURE, None, False, "the output drive pulled")
+    return Expected(SUCCESS, None, False, "a sound card" + ("" if event == "none" else f", {event}"))
+
+
+def unprompted_writes(values):
+    """Roads whose writes fail without the error prompt: a floppy drive's whole-card restore, the
+    floppy format and the format for other makers' readers (plain sector transfers)."""
+    operation, reader = values["operation"], values["reader"]
+    if reader in ("floppy", "ls120"):
+        whole = operation != "restore-used" or CARDS[values["card"]].get("fat") is None
+        return operation.startswith("format") or (operation.startswith("restore") and whole)
+    return reader == "usb-other" and operation.startswith("format")
+
+
+def road_refusal(values):
+    """The refusals the program is asked for, before it writes anything: (words, why) or None."""
+    family, reader, card = values["family"], values["reader"], values["card"]
+    operation, event = values["operation"], values["event"]
+    writes = operation.startswith(("restore", "format", "duplicate"))
+    if event == "write-protected" and writes:
+        return None, "the card written is write-protected"
+    if operation == "restore-smaller":
+        return SMALLER, "the card is smaller than the image"
+    if operation == "restore-other" and not plain(card) and reads_raw(family, reader):
+        return OTHER_MEDIA, "a raw flash image onto a card of another kind"
+    if operation == "format-quick" and kind_of(card) in ("floppy", "ls120") and CARDS[card].get("fat") is None:
+        return NOT_FORMATTED, "a quick format of a disk never formatted"
+    return None
+
+
+def unsettled(values):
+    """Roads whose outcome the program's documents leave to its makers: no expectation of success
+    or failure, the result judged when success is said."""
+    operation, card = values["operation"], values["card"]
+    if kind_of(card) == "mspro" and operation in ("format-quick", "format-full"):
+        return "the maker's FAT format of a Memory Stick Pro card"
+    if values["reader"] == "usb-other" and values["family"] in NINE_X and operation.startswith("format"):
+        return "the format for other makers' readers on Windows 9x"
+    if operation == "restore-other" and plain(card):
+        return "a plain image onto a SmartMedia card that may be large enough"
+    return None
+
+
+def loss_excused(values):
+    """Whether a recovery may bring back fewer files than the truth holds: the case itself takes
+    them away (the run aborted, cancelled or declined, the card pulled, the output full or gone)."""
+    event = values["event"]
+    return event in ("read-fault/Abort", "output-full", "output-pulled", "cancel/Yes", "media-size/Cancel",
+                     "block-map/Yes", "low-space/Yes") or event.startswith("pulled/")
+
+
+def own_choice(values):
+    """A loss the person chose (a cancel), which needs no word of why."""
+    return values["event"] in ("cancel/Yes", "media-size/Cancel", "block-map/Yes")
