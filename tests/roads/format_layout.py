@@ -10,7 +10,7 @@ as the reader's status tells it), or None where the rules leave the layout to th
 """
 import math
 
-from tables import CARDS, NINE_X, kind_of
+from tables import CARDS, NINE_X, kind_of, reads_raw
 
 SECTOR = 512
 BLANKS = b" " * 11
@@ -36,6 +36,10 @@ def layouts(values):
     """The fields the formatted card's volume may carry, by the road the card takes."""
     card, reader, family = values["card"], values["reader"], values["family"]
     kind = kind_of(card)
+    if kind in ("sm", "ms") and not reads_raw(family, reader):
+        # A reader that shows the card as plain sectors takes it the maker's FAT road.
+        _, _, total, _, hidden, _ = FLASH_VOLUMES[flash_code(CARDS[card])]
+        return maker_volumes(hidden + total, "mmcsd", reader, ide_as_other=True)
     if kind in ("sm", "ms"):
         return [flash_volume(CARDS[card])]
     if kind in ("floppy", "ls120"):
@@ -44,7 +48,15 @@ def layouts(values):
         return None
     if reader == "usb-other":
         return None if family in NINE_X else [other_makers_volume(CARDS[card]["sectors"])]
-    return [maker_volume(CARDS[card]["sectors"], k, ide=reader == "ide") for k in (kind, ({"cf": "mmcsd"}.get(kind, "cf")))]
+    return maker_volumes(CARDS[card]["sectors"], kind, reader)
+
+
+def maker_volumes(sectors, kind, reader, ide_as_other=False):
+    """The maker's FAT road lays a card out by the rules of the kind the reader's status tells:
+    the card's own, or the other of CompactFlash and MMC/SD. A raw flash card an IDE reader shows
+    as plain sectors may reach the format as a card of another bus (`ide_as_other`)."""
+    ides = {reader == "ide", False} if ide_as_other else {reader == "ide"}
+    return [maker_volume(sectors, k, ide=ide) for k in (kind, "cf" if kind == "mmcsd" else "mmcsd") for ide in ides]
 
 
 def flash_code(spec):

@@ -192,6 +192,8 @@ def used_layout(data):
         return "an image of used space of a card without a FAT volume"
     v = Volume(data, offset)
     u = v.unit
+    if not u or not v.cluster_sectors:
+        return "a volume whose boot sector gives no sector or cluster size"
     fat_at = offset + max(v.reserved, 1) * u
     root_at = fat_at + v.fats * v.fat_sectors * u
     data_at = root_at + (0 if v.fat32 else v.root_entries * 32 + u - 1) // u * u

@@ -6,7 +6,10 @@ tuple any of its values); tables.listed_reason finds the first pattern that matc
 
 # Faults of today's program that other work mends; a case that fails and matches is reported
 # "known" instead of "fail". One line each names the fault; shrink as the mends land.
-KNOWN_OPEN = []
+KNOWN_OPEN = [
+    (dict(reader="floppy", operation=("restore-smaller", "restore-larger")),
+     "a floppy-kind target of no floppy size reads as no media (the sibling values work gives real sizes)"),
+]
 
 # Outcomes the program is asked to give that the rules would call unsound. A case is listed only
 # when its one difference is exactly the one named: the ignored block's zeros in a backup or a

@@ -478,7 +478,10 @@ def restored(case, values, images, flash, pages, allow):
 def used_space_difference(source, target, allow):
     """IGNORED when the restored card differs from the source's used space only in the allowed
     ranges, else where it differs."""
-    for first, end in judges.used_ranges(source) or []:
+    ranges = judges.used_ranges(source)
+    if ranges is None:
+        return "the source holds no volume whose used space could be restored"
+    for first, end in ranges:
         for at in range(first, end, judges.SECTOR):
             if target[at:at + judges.SECTOR] != source[at:at + judges.SECTOR] and not allow.covers(
                     at, at + judges.SECTOR):
