@@ -90,10 +90,11 @@ def road_refusal(values):
     writes = operation.startswith(("restore", "format", "duplicate"))
     if event == "write-protected" and writes:
         return None, "the card written is write-protected"
+    if operation in ("restore-smaller", "restore-larger", "restore-other") and not plain(card) and reads_raw(
+            family, reader):
+        return OTHER_MEDIA, "a raw flash image onto a card of another kind or size"
     if operation == "restore-smaller":
         return SMALLER, "the card is smaller than the image"
-    if operation == "restore-other" and not plain(card) and reads_raw(family, reader):
-        return OTHER_MEDIA, "a raw flash image onto a card of another kind"
     if operation == "format-quick" and kind_of(card) in ("floppy", "ls120") and CARDS[card].get("fat") is None:
         return NOT_FORMATTED, "a quick format of a disk never formatted"
     return None

@@ -4,9 +4,12 @@ A case matches a pattern when every key given is equal (a value ending in "*" is
 tuple any of its values); tables.listed_reason finds the first pattern that matches.
 """
 
+import tables
+
 # Faults of today's program that other work mends; a case that fails and matches is reported
-# "known" instead of "fail". One line each names the fault; shrink as the mends land.
-KNOWN_OPEN = [
+# "known" instead of "fail". One line each names the fault; shrink as the mends land. Those that
+# come with new values of the cards' table stay beside them (tables.KNOWN_OPEN).
+KNOWN_OPEN = tables.KNOWN_OPEN + [
     (dict(reader="floppy", operation=("restore-smaller", "restore-larger")),
      "a floppy-kind target of no floppy size reads as no media (the sibling values work gives real sizes)"),
 ]
