@@ -53,10 +53,18 @@ def outcome_of_event(values, fault_met):
         if met is None:
             return Expected(EITHER, None, False, f"a {kind} the run may not meet")
         if not met:
+            # A used-space copy may read more than the clusters in use (its reads need not end
+            # where a cluster does): a fault past them may still be met.
+            if operation.endswith("-used"):
+                return Expected(EITHER, None, False, f"a {kind} past the used space")
             return Expected(SUCCESS, None, False, "a fault the run does not meet")
-        if answer == "Abort" or (kind == "write-fault" and unprompted_writes(values)):
-            return Expected(FAILURE, None, False, f"the {kind} answered {answer}" if answer == "Abort" else
-                            f"a {kind} on a road that writes without the error prompt")
+        if answer == "Abort":
+            return Expected(FAILURE, None, False, f"the {kind} answered Abort")
+        unasked = unprompted(values, kind)
+        if unasked is None:
+            return Expected(EITHER, None, False, f"a {kind} on a damaged card's volume")
+        if unasked:
+            return Expected(FAILURE, None, False, f"a {kind} on a road that fails it without the error prompt")
         return Expected(SUCCESS, None, False, f"the {kind} answered {answer}")
     if kind == "pulled":
         if answer in ("start", "tenth"):
@@ -73,13 +81,24 @@ def outcome_of_event(values, fault_met):
     return Expected(SUCCESS, None, False, "a sound card" + ("" if event == "none" else f", {event}"))
 
 
-def unprompted_writes(values):
-    """Roads whose writes fail without the error prompt: a floppy drive's whole-card restore, the
-    floppy format and the format for other makers' readers (plain sector transfers)."""
-    operation, reader = values["operation"], values["reader"]
+def unprompted(values, fault):
+    """Whether the road fails at the fault without the error prompt (None: the values cannot
+    tell): the used-space backup's reads and the used-space restore's writes on a volume it walks,
+    a floppy drive's restore and format, and the format for other makers' readers (plain sector
+    transfers)."""
+    operation, reader, card = values["operation"], values["reader"], values["card"]
+    spec = CARDS[card]
+    walks = spec.get("fat") is not None
+    if operation.endswith("-used") and walks and "damage" in spec:
+        return None
+    if fault == "read-fault":
+        return operation == "backup-used" and walks
+    if fault != "write-fault":
+        return False
+    if operation == "restore-used" and walks:
+        return True
     if reader in ("floppy", "ls120"):
-        whole = operation != "restore-used" or CARDS[values["card"]].get("fat") is None
-        return operation.startswith("format") or (operation.startswith("restore") and whole)
+        return operation.startswith(("restore", "format"))
     return reader == "usb-other" and operation.startswith("format")
 
 

@@ -39,7 +39,7 @@ def layouts(values):
     if kind in ("sm", "ms") and not reads_raw(family, reader):
         # A reader that shows the card as plain sectors takes it the maker's FAT road.
         _, _, total, _, hidden, _ = FLASH_VOLUMES[flash_code(CARDS[card])]
-        return maker_volumes(hidden + total, "mmcsd", reader, ide_as_other=True)
+        return maker_volumes(hidden + total, "mmcsd", reader)
     if kind in ("sm", "ms"):
         return [flash_volume(CARDS[card])]
     if kind in ("floppy", "ls120"):
@@ -51,11 +51,12 @@ def layouts(values):
     return maker_volumes(CARDS[card]["sectors"], kind, reader)
 
 
-def maker_volumes(sectors, kind, reader, ide_as_other=False):
+def maker_volumes(sectors, kind, reader):
     """The maker's FAT road lays a card out by the rules of the kind the reader's status tells:
-    the card's own, or the other of CompactFlash and MMC/SD. A raw flash card an IDE reader shows
-    as plain sectors may reach the format as a card of another bus (`ide_as_other`)."""
-    ides = {reader == "ide", False} if ide_as_other else {reader == "ide"}
+    the card's own, or the other of CompactFlash and MMC/SD. On an IDE reader the volume may also
+    take the card's last sector, as on the other buses (the program's roads to an IDE reader do
+    not all pass its bus to the format)."""
+    ides = {reader == "ide", False}
     return [maker_volume(sectors, k, ide=ide) for k in (kind, "cf" if kind == "mmcsd" else "mmcsd") for ide in ides]
 
 

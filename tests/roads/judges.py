@@ -349,7 +349,11 @@ def formatted_now(data, old, layouts, card_bytes):
     if layouts is None:
         return None
     reasons = [laid_out(data, old, layout, card_bytes) for layout in layouts]
-    return None if None in reasons else reasons[0]
+    if None in reasons:
+        return None
+    # The complaint of a layout that starts where the volume does says most.
+    offset = volume_offset(data)
+    return next((why for why, layout in zip(reasons, layouts) if layout["start"] * SECTOR == offset), reasons[0])
 
 
 def laid_out(data, old, layout, card_bytes):
