@@ -16,6 +16,7 @@ from tables import CARDS, FLASH, NINE_X, kind_of, plain, reads_raw
 SUCCESS, FAILURE, EITHER, DECLINED = "success", "failure", "either", "declined"
 Expected = namedtuple("Expected", "outcome words refusal why")
 
+WRITE_PROTECTED = "write protected"
 SMALLER = "smaller than the source"
 OTHER_MEDIA = "different type of media"
 NOT_FORMATTED = "cannot do a Quick Format"
@@ -50,6 +51,12 @@ def outcome_of_event(values, fault_met):
             # goes on, or stops where the block held its own structures: either may be right.
             return Expected(EITHER, None, False, f"a {kind} the raw flash format may pass over")
         met = True if operation in WHOLE else fault_met
+        if kind != "read-fault" and shown_plain(values) and operation.startswith(("restore", "duplicate")):
+            # Written as plain sectors, the card is never erased by the run, and which block
+            # takes a sector is the reader's to choose.
+            if kind == "erase-fault":
+                return Expected(SUCCESS, None, False, "an erase fault on a card the run writes as plain sectors")
+            met = None
         if met is None:
             return Expected(EITHER, None, False, f"a {kind} the run may not meet")
         if not met:
@@ -84,22 +91,29 @@ def outcome_of_event(values, fault_met):
 def unprompted(values, fault):
     """Whether the road fails at the fault without the error prompt (None: the values cannot
     tell): the used-space backup's reads and the used-space restore's writes on a volume it walks,
-    a floppy drive's restore and format, and the format for other makers' readers (plain sector
-    transfers)."""
+    a floppy drive's restore and duplicate, and the formats of floppy and LS-120 drives and of
+    other makers' readers (plain sector transfers)."""
     operation, reader, card = values["operation"], values["reader"], values["card"]
     spec = CARDS[card]
     walks = spec.get("fat") is not None
     if operation.endswith("-used") and walks and "damage" in spec:
         return None
     if fault == "read-fault":
-        return operation == "backup-used" and walks
+        # A raw flash card its reader shows as plain sectors is backed up by its used space (the
+        # page's own choice).
+        return (operation == "backup-used" and walks) or (operation == "backup-whole" and shown_plain(values))
     if fault != "write-fault":
         return False
     if operation == "restore-used" and walks:
         return True
-    if reader in ("floppy", "ls120"):
-        return operation.startswith(("restore", "format"))
-    return reader == "usb-other" and operation.startswith("format")
+    if operation.startswith("format"):
+        return reader in ("floppy", "ls120", "usb-other")
+    return reader == "floppy" and operation.startswith(("restore", "duplicate"))
+
+
+def shown_plain(values):
+    """Whether the card is a raw flash card its reader shows as plain sectors."""
+    return not plain(values["card"]) and not reads_raw(values["family"], values["reader"])
 
 
 def road_refusal(values):
@@ -108,7 +122,7 @@ def road_refusal(values):
     operation, event = values["operation"], values["event"]
     writes = operation.startswith(("restore", "format", "duplicate"))
     if event == "write-protected" and writes:
-        return None, "the card written is write-protected"
+        return WRITE_PROTECTED, "the card written is write-protected"
     if operation in ("restore-smaller", "restore-larger", "restore-other") and not plain(card) and reads_raw(
             family, reader):
         return OTHER_MEDIA, "a raw flash image onto a card of another kind or size"

@@ -13,6 +13,8 @@ import math
 from tables import CARDS, NINE_X, kind_of, reads_raw
 
 SECTOR = 512
+# A card above 2048 decimal MB formatted FAT12/16 is taken as this many sectors.
+FAT16_MOST_LAST_BLOCK = 3999744
 BLANKS = b" " * 11
 ZEROS = bytes(11)
 
@@ -92,6 +94,8 @@ def maker_volume(card_sectors, kind, ide):
     """The maker's readers, FAT12/16 forced (the FAT32 box unchecked): the data area aligned on the
     bound unit, the partition start before it."""
     last = card_sectors - 1
+    if last * SECTOR // 1000 // 1000 > 2048:
+        last = FAT16_MOST_LAST_BLOCK
     mib = last * SECTOR >> 20
     sd = kind == "mmcsd"
     heads, per_track = maker_geometry(mib, sd)

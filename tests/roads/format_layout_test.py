@@ -24,6 +24,10 @@ class MakerReaders(unittest.TestCase):
         self.assertEqual((layout["cluster_sectors"], layout["fat_bits"], layout["start"]), (64, 12, 217))
         self.assertEqual(layout["total"], 65536 - 217)
 
+    def test_a_card_above_2048_mb_is_taken_as_3999744_sectors(self):
+        layout = format_layout.maker_volume(4095616, "mmcsd", ide=False)
+        self.assertEqual((layout["start"], layout["start"] + layout["total"]), (245, 3999744))
+
     def test_an_ide_reader_counts_the_last_block_address(self):
         self.assertEqual(format_layout.maker_volume(65536, "cf", ide=True)["total"], 65535 - 217)
 

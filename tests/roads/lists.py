@@ -12,6 +12,8 @@ import tables
 KNOWN_OPEN = tables.KNOWN_OPEN + [
     (dict(reader="floppy", operation=("restore-smaller", "restore-larger")),
      "a floppy-kind target of no floppy size reads as no media (the sibling values work gives real sizes)"),
+    (dict(reader=("floppy", "ls120"), event="write-protected", operation=("restore-*", "duplicate")),
+     "a write-protected floppy is not told before the writes: \"Unable to write the data.\" (new, not yet assigned)"),
 ]
 
 # Outcomes the program is asked to give that the rules would call unsound. A case is listed only
