@@ -91,8 +91,8 @@ def outcome_of_event(values, fault_met):
 def unprompted(values, fault):
     """Whether the road fails at the fault without the error prompt (None: the values cannot
     tell): the used-space backup's reads and the used-space restore's writes on a volume it walks,
-    a floppy drive's restore and duplicate, and the formats of floppy and LS-120 drives and of
-    other makers' readers (plain sector transfers)."""
+    a floppy drive's restore, the duplicate and format of floppy and LS-120 drives, and the format
+    of other makers' readers (plain sector transfers)."""
     operation, reader, card = values["operation"], values["reader"], values["card"]
     spec = CARDS[card]
     walks = spec.get("fat") is not None
@@ -108,7 +108,9 @@ def unprompted(values, fault):
         return True
     if operation.startswith("format"):
         return reader in ("floppy", "ls120", "usb-other")
-    return reader == "floppy" and operation.startswith(("restore", "duplicate"))
+    if operation == "duplicate":
+        return reader in ("floppy", "ls120")
+    return reader == "floppy" and operation.startswith("restore")
 
 
 def shown_plain(values):

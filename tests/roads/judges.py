@@ -219,15 +219,17 @@ def used_space_body(data, layout):
 
 
 def used_ranges(data):
-    """The byte ranges a used-space copy reads: the system area and every cluster in use, or None
-    when the card holds no volume to walk."""
+    """The byte ranges a used-space copy reads: the sectors before the volume, its boot and
+    reserved sectors and first FAT, the root directory and every cluster in use (the second FAT
+    is never read), or None when the card holds no volume to walk."""
     layout = used_layout(data)
     if isinstance(layout, str):
         return None
-    v, cluster = layout["volume"], layout["cluster"]
-    fat = data[layout["fat_at"]:layout["fat_at"] + v.fat_sectors * v.unit]
-    return [(0, layout["data_at"])] + [(layout["data_at"] + (n - 2) * cluster, layout["data_at"] + (n - 1) * cluster)
-                                       for _, _, n in fat_entries(fat, layout["bits"])]
+    v, cluster, data_at = layout["volume"], layout["cluster"], layout["data_at"]
+    fat_end = layout["fat_at"] + v.fat_sectors * v.unit
+    fat = data[layout["fat_at"]:fat_end]
+    return [(0, fat_end), (layout["root_at"], data_at)] + [
+        (data_at + (n - 2) * cluster, data_at + (n - 1) * cluster) for _, _, n in fat_entries(fat, layout["bits"])]
 
 
 def fat_entries(fat, bits):
