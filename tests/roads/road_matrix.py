@@ -504,10 +504,11 @@ def main():
     parser.add_argument("--case", help="these cases only (numbers, comma-separated)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--report")
-    parser.add_argument("--keep", action="store_true", help="keep every case's folder (--case keeps its own)")
+    parser.add_argument("--keep", action="store_true", help="keep every case's folder (one --case keeps its own)")
     parser.add_argument("--tidy", action="store_true", help="remove the made cards (gigabytes) when done")
     args = parser.parse_args()
-    args.keep = args.keep or bool(args.case)
+    # One case run alone keeps its folder for a look; more would keep gigabytes.
+    args.keep = args.keep or (bool(args.case) and "," not in args.case)
     program.PROGRAM = os.path.abspath(args.program)
     work = os.path.abspath(args.work)
     started = time.monotonic()
