@@ -57,6 +57,8 @@ def outcome_of_event(values, fault_met):
             if kind == "erase-fault":
                 return Expected(SUCCESS, None, False, "an erase fault on a card the run writes as plain sectors")
             met = None
+        if kind == "read-fault" and operation == "backup-whole" and shown_plain(values):
+            met = None  # backed up by the page's own choice: maybe its used space only
         if met is None:
             return Expected(EITHER, None, False, f"a {kind} the run may not meet")
         if not met:
@@ -69,7 +71,7 @@ def outcome_of_event(values, fault_met):
             return Expected(FAILURE, None, False, f"the {kind} answered Abort")
         unasked = unprompted(values, kind)
         if unasked is None:
-            return Expected(EITHER, None, False, f"a {kind} on a damaged card's volume")
+            return Expected(EITHER, None, False, f"a {kind} on a road whose prompt the values cannot tell")
         if unasked:
             return Expected(FAILURE, None, False, f"a {kind} on a road that fails it without the error prompt")
         return Expected(SUCCESS, None, False, f"the {kind} answered {answer}")
@@ -99,9 +101,11 @@ def unprompted(values, fault):
     if operation.endswith("-used") and walks and "damage" in spec:
         return None
     if fault == "read-fault":
-        # A raw flash card its reader shows as plain sectors is backed up by its used space (the
-        # page's own choice).
-        return (operation == "backup-used" and walks) or (operation == "backup-whole" and shown_plain(values))
+        # A raw flash card its reader shows as plain sectors is backed up by the page's own
+        # choice, its used space where it walks the volume: which reads it makes is not known.
+        if operation == "backup-whole" and shown_plain(values):
+            return None
+        return operation == "backup-used" and walks
     if fault != "write-fault":
         return False
     if operation == "restore-used" and walks:
@@ -109,7 +113,8 @@ def unprompted(values, fault):
     if operation.startswith("format"):
         return reader in ("floppy", "ls120", "usb-other")
     if operation == "duplicate":
-        return reader in ("floppy", "ls120")
+        # An LS-120 drive's duplicate fails some write faults at once and asks at others.
+        return True if reader == "floppy" else (None if reader == "ls120" else False)
     return reader == "floppy" and operation.startswith("restore")
 
 
