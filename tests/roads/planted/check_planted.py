@@ -10,8 +10,8 @@ committed source (`git archive HEAD`), made once in `build/planted/tree` (inside
 so the compiler cache serves it) and built in its own `build/default`. For each patch the script
 applies it, builds, runs the matrix's cases that match (up to --limit of them, spread over the
 matrix, and every case of the CI sample that matches), takes the patch back out and prints
-caught or missed: caught when a case fails. A case listed as known counts as caught too (its
-failure is told), but is shown apart. The table goes to `build/planted/report.txt`.
+caught or missed: caught when a case fails. A case reported known is shown apart and not
+counted: it fails without the patch too. The table goes to `build/planted/report.txt`.
 """
 import argparse
 import os
@@ -149,12 +149,12 @@ def check_one(tree, work, cases, name, args):
         verdicts = run_cases(tree, work, numbers, args.jobs)
     finally:
         plant(tree, path, reverse=True)
-    caught = sorted(n for n, (verdict, _) in verdicts.items() if verdict in ("fail", "known"))
-    known = [n for n in caught if verdicts[n][0] == "known"]
+    caught = sorted(n for n, (verdict, _) in verdicts.items() if verdict == "fail")
+    known = sorted(n for n, (verdict, _) in verdicts.items() if verdict == "known")
     in_sample = [n for n in caught if n in sample]
     word = "caught" if caught else "missed"
     return (f"| {name}: {fault} | {len(numbers)} ({len(sample)}) | {word}: {len(caught)} "
-            f"{caught[:8]}{' known ' + str(known) if known else ''} | "
+            f"{caught[:8]}{' (known, not counted: ' + str(known) + ')' if known else ''} | "
             f"{'caught' if in_sample else 'missed'}: {len(in_sample)} | {time.monotonic() - started:.0f} s")
 
 
