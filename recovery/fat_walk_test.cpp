@@ -64,6 +64,10 @@ TEST(BootSector, ClustersAreCountedFromTheDataAreaWhateverTheGeometry) {
   // Nor more FATs than any formatter writes, whose root directory lies among the files.
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 255, 512, 32705, 32, 63, 0), 0).IsFat());
   EXPECT_TRUE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 32, 63, 0), 0).IsFat());
+  // Nor a cluster of three sectors, no FAT, or a FAT without an entry for every cluster.
+  EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 3, 1, 2, 512, 32705, 32, 63, 0), 0).IsFat());
+  EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 0, 63, 0), 0).IsFat());
+  EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 31, 63, 0), 0).IsFat());
   EXPECT_EQ(ReadBootSector(BootSector("NTFS    ", 512, 8, 0, 0, 0, 0, 0, 0, 0), 0).fileSystem, FileSystem::Ntfs);
   EXPECT_EQ(ReadBootSector(Bytes(512, 0), 0).fileSystem, FileSystem::None);
 }

@@ -5,6 +5,7 @@
 #include "platform/win/layouts/fat_boot_sector_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -38,6 +39,22 @@ std::uint32_t BootFacts::RootDirectorySectors() const {
 std::uint64_t BootFacts::ClusterSector(std::uint32_t cluster) const {
   return firstDataSector + std::uint64_t{cluster - 2} * sectorsPerCluster;
 }
+
+namespace {
+
+// Fields no formatter writes (a cluster that is no power of two, no FAT, a FAT without an entry
+// for every cluster, a FAT32 root outside the volume) place the FAT, the root or the clusters
+// among the files: such a volume is not walked, its whole card is scanned instead.
+bool DescribesAWalkableVolume(const BootFacts& facts, std::uint32_t ownSectorsPerCluster) {
+  if (!std::has_single_bit(ownSectorsPerCluster) || facts.sectorsPerFat == 0) return false;
+  const int fatBits = tarnlok::FatBitsOfFileSystem(static_cast<std::uint8_t>(facts.fileSystem));
+  const std::uint64_t fatBytes = std::uint64_t{facts.sectorsPerFat} * facts.bytesPerSector;
+  if (tarnlok::FatBytesFor(fatBits, std::uint64_t{facts.clusterCount} + 2) > fatBytes) return false;
+  return facts.fileSystem != FileSystem::Fat32 ||
+         (facts.rootCluster >= 2 && facts.rootCluster < std::uint64_t{facts.clusterCount} + 2);
+}
+
+}  // namespace
 
 BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t volumeSectors, std::uint32_t unitBytes) {
   BootFacts facts;
@@ -80,6 +97,7 @@ BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t vol
   }
   facts.firstDataSector = static_cast<std::uint32_t>(firstData);
   facts.clusterCount = static_cast<std::uint32_t>((facts.totalSectors - firstData) / facts.sectorsPerCluster);
+  if (!DescribesAWalkableVolume(facts, parameters.sectorsPerCluster)) facts.clusterCount = 0;
   return facts;
 }
 
