@@ -161,8 +161,6 @@ KNOWN_OPEN = [
      "a SmartMedia target with factory-bad blocks (block 0 among them) takes no restore or duplicate"),
     (dict(card="cf-used-*"), "a damaged used-space image is restored as sound"),
     (dict(card="cf-tiny", reader=("ide", "pcmcia")), "a CompactFlash card under a million bytes is not present"),
-    (dict(card="cf-fat32-camera", operation="recover-*"),
-     "photographs past 10 MiB cut, films cut at FF D8, fill bytes, free space before the newest deleted entry"),
 ]
 
 def matches(pattern, case):
@@ -351,6 +349,9 @@ CARDS.update({f"cf-used-{damage}": dict(kind="cf", sectors=32768, fat=16, start=
                                         only="restore-used") for damage in IMAGE_DAMAGE})
 # "Always start from 0th Sector" checked (unchecked on a fresh machine, as the other cases run).
 OPERATIONS += ["recover-deleted-sector0", "recover-raw-sector0"]
-DAMAGED_BOOT = tuple(name for name, spec in CARDS.items() if "damage" in spec)
-KNOWN_OPEN.append((dict(card=DAMAGED_BOOT, operation="recover-*"),
-                   "a boot sector describing no volume is trusted; the 0th-sector option does not move the scan"))
+KNOWN_OPEN += [
+    (dict(card="cf-64-media-0-bare", operation="recover-raw-sector0", event=("output-full", "read-fault/Ignore*")),
+     "with the 0th-sector option, a media byte of 0 loses photographs when the output fills or a read is ignored"),
+    (dict(card="cf-fat32-camera", operation="recover-raw-sector0"),
+     "with the 0th-sector option, the film behind the system area is not brought back"),
+]
