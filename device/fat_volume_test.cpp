@@ -115,5 +115,21 @@ TEST(FatVolume, EntriesOfEachWidthRoundTrip) {
   EXPECT_FALSE(ReadFatEntry(fat, 32, 3).has_value());
 }
 
+TEST(FatVolume, AFatBeginsWithTheMediaByteUnderAllOnes) {
+  using Bytes = std::vector<win::BYTE>;
+  EXPECT_TRUE(FatBeginsWithMediaEntry(Bytes{0xF8, 0xFF, 0xFF}, 12));
+  EXPECT_TRUE(FatBeginsWithMediaEntry(Bytes{0xF0, 0xFF, 0xFF}, 12));
+  EXPECT_TRUE(FatBeginsWithMediaEntry(Bytes{0xF8, 0xFF, 0xFF, 0xFF}, 16));
+  EXPECT_TRUE(FatBeginsWithMediaEntry(Bytes{0xF8, 0xFF, 0xFF, 0x0F}, 32));
+  EXPECT_TRUE(FatBeginsWithMediaEntry(Bytes{0xF8, 0xFF, 0xFF, 0xFF}, 32)) << "FAT32's reserved bits either way";
+  // What a damaged boot sector's FAT position holds instead: zeros, a photograph's bytes.
+  EXPECT_FALSE(FatBeginsWithMediaEntry(Bytes{0x00, 0x00, 0x00, 0x00}, 16));
+  EXPECT_FALSE(FatBeginsWithMediaEntry(Bytes{0xFF, 0xD8, 0xFF, 0xE0}, 16));
+  EXPECT_FALSE(FatBeginsWithMediaEntry(Bytes{0xF8, 0x7F, 0xFF, 0xFF}, 16));
+  EXPECT_FALSE(FatBeginsWithMediaEntry(Bytes{0xF8, 0xF0, 0xFF}, 12));
+  EXPECT_FALSE(FatBeginsWithMediaEntry(Bytes{0xF4, 0xFF, 0xFF, 0xFF}, 16)) << "no media byte";
+  EXPECT_FALSE(FatBeginsWithMediaEntry(Bytes{0xF8}, 16)) << "the entry lies past the bytes";
+}
+
 }  // namespace
 }  // namespace tarnlok

@@ -77,6 +77,29 @@ TEST(BmpDecoder, Rle4AbsoluteRunsArePaddedToWords) {
   EXPECT_EQ(odd->PixelIndexAt(3, 0), 0xA);
 }
 
+// A delta moves on by pixels: two bytes of a 4-bit row for four pixels. ImageMagick judges.
+TEST(BmpDecoder, Rle4DeltaMovesByPixels) {
+  // Two pixels, a delta of four pixels right and one row up, two more pixels, end of bitmap.
+  Bytes file = Rle4Bitmap({2, 0x12, 0, 2, 4, 1, 2, 0x34, 0, 1});
+  for (std::uint8_t i = 0; i < 16; ++i) {
+    file[54 + 4 * i] = static_cast<std::uint8_t>(i * 16);
+    file[55 + 4 * i] = static_cast<std::uint8_t>(i * 8);
+    file[56 + 4 * i] = static_cast<std::uint8_t>(255 - i * 16);
+  }
+  file[2] = static_cast<std::uint8_t>(file.size());
+  const auto path = test_support::Scratch("delta.bmp");
+  test_support::WriteBytes(path, file);
+  const auto image = test_support::DecodeBytes(file, ImageFormat::Bmp);
+  ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+  const std::uint8_t bottom[8] = {1, 2, 0, 0, 0, 0, 0, 0};
+  const std::uint8_t top[8] = {0, 0, 0, 0, 0, 0, 3, 4};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(image->PixelIndexAt(x, 0), bottom[x]) << x;
+    EXPECT_EQ(image->PixelIndexAt(x, 1), top[x]) << x;
+  }
+  test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(path));
+}
+
 TEST(BmpDecoder, TwoBitBitmapIsCreatedButNotRead) {
   Bytes file = Rle4Bitmap({});
   file[28] = 2;
@@ -199,6 +222,36 @@ TEST(IconDecoder, ThirtyTwoBitIconsMatchReference) {
   const auto image = test_support::DecodeBytes(test_support::ReadBytes(path), ImageFormat::Ico);
   ASSERT_NE(image->AlphaPlane(), nullptr);
   test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(path), 0, false);
+}
+
+// Icons of 256 pixels hold a PNG file; ImageMagick writes them so, beside a bitmap icon of 32.
+TEST(IconDecoder, PngImagesMatchReference) {
+  const auto path = test_support::Scratch("large.ico");
+  test_support::Run(
+      "convert -seed 7 -size 256x256 plasma:fractal -alpha set -channel A -fx 'j/h' +channel "
+      "-depth 8 -define icon:auto-resize=256,32 '" +
+      path.string() + "'");
+  const Bytes file = test_support::ReadBytes(path);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const auto image = test_support::DecodeBytes(file, ImageFormat::Ico, frame);
+    ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+    EXPECT_EQ(image->FrameCount(), 2);
+    EXPECT_EQ(image->ImageType(), ImageFormat::Ico);
+    ASSERT_NE(image->AlphaPlane(), nullptr);
+    test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(path, "", frame), 0);
+  }
+  // The file holds a PNG image where the 256-pixel entry points.
+  const std::size_t offset = file[18] | file[19] << 8 | file[20] << 16 | static_cast<std::size_t>(file[21]) << 24;
+  ASSERT_LT(offset + 4, file.size());
+  EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(offset) + 1,
+                        file.begin() + static_cast<std::ptrdiff_t>(offset) + 4),
+            "PNG");
+  // A PNG image cut short is refused with the PNG decoder's reason.
+  const auto cut = test_support::DecodeBytes(
+      Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(offset) + 100), ImageFormat::Ico);
+  EXPECT_EQ(cut->DibBlock(), nullptr);
+  EXPECT_STRNE(cut->LastError(), "");
 }
 
 }  // namespace

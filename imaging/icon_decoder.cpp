@@ -2,9 +2,12 @@
 
 #include "imaging/decode_guard.h"
 #include "imaging/image_file.h"
+#include "imaging/png_decoder.h"
 #include "platform/win/layouts/byte_order.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -15,6 +18,7 @@ constexpr std::size_t kDirectoryHeaderSize = 6;
 constexpr std::size_t kEntrySize = 16;
 constexpr std::uint16_t kIconType = 1;
 constexpr const char* kTruncated = "Truncated icon";
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct IconEntry {
   std::int32_t width;
@@ -32,6 +36,18 @@ std::uint32_t DepthOf(const IconEntry& entry) {
   if (entry.colorCount <= 2) return 1;
   if (entry.colorCount <= 16) return 4;
   return 8;
+}
+
+// Large icons hold a whole PNG file in place of the bitmap; the stream is left at the image.
+bool HoldsPng(ImageFile& stream, std::uint32_t offset) {
+  std::array<std::uint8_t, sizeof(kPngSignature)> start{};
+  Require(offset <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) &&
+              stream.Seek(static_cast<std::int32_t>(offset), 0),
+          kTruncated);
+  const bool png = stream.Read(start.data(), 1, start.size()) == start.size() &&
+                   std::equal(start.begin(), start.end(), std::begin(kPngSignature));
+  Require(stream.Seek(static_cast<std::int32_t>(offset), 0), kTruncated);
+  return png;
 }
 
 // The image of a file cut short (a partly recovered icon) keeps what it holds: palette, pixel and
@@ -58,6 +74,7 @@ bool IconDecoder::DecodeBody(ImageFile& stream) {
                                              kEntrySize);
   const IconEntry entry{Dimension(chosen[0]), Dimension(chosen[1]), chosen[2], win::ReadLe16(chosen, 6),
                         win::ReadLe32(chosen, 12)};
+  if (HoldsPng(stream, entry.offset)) return DecodePng(stream);
   const std::uint32_t depth = DepthOf(entry);
   Require(Create(entry.width, entry.height, depth, ImageFormat::Ico) != nullptr, "Can't allocate memory");
   Require(entry.offset <= std::numeric_limits<std::int32_t>::max() - kInfoHeaderSize &&
@@ -75,6 +92,24 @@ bool IconDecoder::DecodeBody(ImageFile& stream) {
     ReadWhatIsThere(stream, info.pixels, header.biSizeImage);
   }
   ApplyMask(stream, ownAlpha);
+  return true;
+}
+
+// The PNG decoder's picture becomes this icon's, keeping what was asked and the frame count.
+bool IconDecoder::DecodePng(ImageFile& stream) {
+  PngDecoder png;
+  png.SetWantedSide(info.wantedSide);
+  if (!png.Decode(&stream)) {
+    SetLastError(png.LastError());
+    Destroy();
+    return false;
+  }
+  const std::int32_t frame = info.frame;
+  const std::int32_t frameCount = info.frameCount;
+  MoveFrom(png);
+  info.imageType = ImageFormat::Ico;
+  info.frame = frame;
+  info.frameCount = frameCount;
   return true;
 }
 

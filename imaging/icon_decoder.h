@@ -1,4 +1,5 @@
-// One image of an icon file: a bitmap without file header whose AND mask becomes the alpha plane.
+// One image of an icon file: a bitmap without file header whose AND mask becomes the alpha plane,
+// or a whole PNG file, as large icons hold.
 #pragma once
 
 #include "imaging/dib_image.h"
@@ -15,6 +16,7 @@ class IconDecoder final : public CDibImage {
 
  private:
   bool DecodeBody(ImageFile& stream);
+  bool DecodePng(ImageFile& stream);
   void ReadColorWithAlpha(ImageFile& stream);
   void ApplyMask(ImageFile& stream, bool ownAlpha);
 };

@@ -116,4 +116,15 @@ void MirrorPackedRow(std::uint8_t* row, std::size_t width, std::uint32_t depth) 
   }
 }
 
+std::uint8_t PackedSample(const std::uint8_t* line, std::size_t x, std::uint32_t bits) {
+  const std::size_t first = x * bits;
+  std::uint32_t value = 0;
+  for (std::size_t at = first; at < first + bits; ++at) value = value << 1 | ((line[at / 8] >> (7 - at % 8)) & 1U);
+  return static_cast<std::uint8_t>(value);
+}
+
+void WidenPackedSamples(const std::uint8_t* line, std::size_t width, std::uint32_t bits, std::uint8_t* to) {
+  for (std::size_t x = 0; x < width; ++x) to[x] = PackedSample(line, x, bits);
+}
+
 }  // namespace imaging

@@ -2,6 +2,7 @@
 
 #include "imaging/decode_guard.h"
 #include "imaging/image_file.h"
+#include "imaging/packed_rows.h"
 #include "imaging/stream_reader.h"
 #include "platform/win/layouts/byte_order.h"
 
@@ -18,13 +19,6 @@ constexpr std::uint8_t kRunLengthEncoding = 1;
 constexpr std::uint8_t kPaletteMarker = 12;
 constexpr int kRunFlag = 0xC0;
 constexpr const char* kCorrupted = "corrupted PCX";
-
-// The bits of one plane pixel of a packed line: bits wide, most significant first.
-std::uint8_t PackedIndex(const std::uint8_t* line, std::int32_t x, std::uint32_t bits) {
-  const std::uint32_t perByte = 8 / bits;
-  const auto shift = 8 - bits * (static_cast<std::uint32_t>(x) % perByte + 1);
-  return static_cast<std::uint8_t>((line[static_cast<std::uint32_t>(x) / perByte] >> shift) & ((1U << bits) - 1));
-}
 
 }  // namespace
 
@@ -125,12 +119,12 @@ void PcxDecoder::StoreLine(const std::uint8_t* line, const PcxHeader& pcx, std::
   }
   for (std::int32_t x = 0; x < pcx.width; ++x) {
     if (pcx.planes <= 1) {
-      SetPixelIndexAt(x, row, PackedIndex(line, x, pcx.bitsPerPixel));
+      SetPixelIndexAt(x, row, PackedSample(line, static_cast<std::size_t>(x), pcx.bitsPerPixel));
       continue;
     }
     std::uint8_t index = 0;
     for (std::uint32_t p = 0; p < pcx.planes; ++p) {
-      index = static_cast<std::uint8_t>(index | PackedIndex(line + p * plane, x, 1) << p);
+      index = static_cast<std::uint8_t>(index | PackedSample(line + p * plane, static_cast<std::size_t>(x), 1) << p);
     }
     SetPixelIndexAt(x, row, index);
   }

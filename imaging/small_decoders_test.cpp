@@ -69,6 +69,25 @@ TEST(TgaDecoder, IdentifierRowOrderAndRuns) {
                                     ImageFormat::Tga);
 }
 
+// 16-bit pixels hold five bits each of red, green and blue; netpbm scales them to 255, this
+// decoder shifts them, so a channel may differ by up to 7.
+TEST(TgaDecoder, SixteenBitChannelsMatchReference) {
+  const std::uint16_t pixels[] = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x4210,
+                                  0x1234, 0x5A5A, 0x0421, 0x2108, 0x6318, 0x3DEF};
+  for (const bool runLength : {false, true}) {
+    SCOPED_TRACE(runLength ? "run-length" : "uncompressed");
+    Bytes file = {0, 0, static_cast<std::uint8_t>(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 3, 0, 16, 0};
+    for (const std::uint16_t pixel : pixels) {
+      if (runLength) file.push_back(0);  // a packet of one pixel as it stands
+      file.insert(file.end(), {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8)});
+    }
+    const auto path = test_support::Scratch(runLength ? "rle16.tga" : "rgb16.tga");
+    test_support::WriteBytes(path, file);
+    const auto image = test_support::DecodeBytes(file, ImageFormat::Tga);
+    test_support::ExpectPixelsMatch(*image, NetpbmReference("tgatoppm", path), 7, false);
+  }
+}
+
 TEST(TgaDecoder, RightToLeftRowsAreMirrored) {
   Bytes file = HandTga(false, false);
   file[17] |= 0x10;  // descriptor: pixels stored from the right edge

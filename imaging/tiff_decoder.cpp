@@ -1,6 +1,7 @@
 #include "imaging/tiff_decoder.h"
 
 #include "imaging/decode_guard.h"
+#include "imaging/packed_rows.h"
 #include "imaging/tiff_samples.h"
 #include "imaging/tiff_stream_binding.h"
 
@@ -236,8 +237,10 @@ void TiffDecoder::SetUpPalette(TIFF* tiff, const PageTags& tags) {
     if (tags.bitsPerSample == 1) {
       table[tags.photometric == PHOTOMETRIC_MINISBLACK ? 1 : 0] = RgbQuad{255, 255, 255, 0};
     } else {
-      const std::uint32_t step = 255 / (colors - 1);
-      for (std::uint32_t i = 0; i < colors; ++i) {
+      // As many grey levels as the samples can name (black and white at least), spread evenly.
+      const std::uint32_t levels = tags.bitsPerSample < 8 ? std::clamp(1U << tags.bitsPerSample, 2U, colors) : colors;
+      const std::uint32_t step = 255 / (levels - 1);
+      for (std::uint32_t i = 0; i < levels; ++i) {
         auto level = static_cast<std::uint8_t>(i * step);
         if (tags.photometric == PHOTOMETRIC_MINISWHITE) level ^= 0xFF;
         table[i] = RgbQuad{level, level, level, 0};
@@ -279,6 +282,8 @@ void TiffDecoder::ReadStrips(TIFF* tiff, const PageTags& tags) {
   const bool byteSamples = tags.bitsPerSample == 8 || sixteenBits;
   const std::size_t samples = static_cast<std::size_t>(width) * tags.samplesPerPixel;
   const std::size_t usedBytes = sixteenBits ? samples : static_cast<std::size_t>(lineBytes);
+  // Single samples narrower than the image's pixels (1-bit palette, 2-bit pages) get a byte each.
+  const bool widened = tags.samplesPerPixel == 1 && tags.bitsPerSample < header.biBitCount;
 
   for (std::uint32_t y = 0; y < height; y += tags.rowsPerStrip) {
     const std::uint32_t rows = std::min(tags.rowsPerStrip, height - y);
@@ -288,8 +293,13 @@ void TiffDecoder::ReadStrips(TIFF* tiff, const PageTags& tags) {
     for (std::uint32_t k = 0; k < rows; ++k) {
       std::uint8_t* line = strip.data() + static_cast<std::size_t>(lineBytes * k);
       if (sixteenBits) NarrowTo8Bits(line, samples);
-      StoreLine(line, usedBytes, static_cast<std::int32_t>(height - 1 - (y + k)),
-                byteSamples ? tags.samplesPerPixel : 1);
+      const auto row = static_cast<std::int32_t>(height - 1 - (y + k));
+      if (widened) {
+        WidenPackedSamples(line, static_cast<std::size_t>(width), tags.bitsPerSample,
+                           info.pixels + static_cast<std::size_t>(row) * info.rowStride);
+      } else {
+        StoreLine(line, usedBytes, row, byteSamples ? tags.samplesPerPixel : 1);
+      }
     }
   }
 }

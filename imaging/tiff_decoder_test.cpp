@@ -177,6 +177,68 @@ TEST(TiffDecoder, SixteenBitCmykInPlanesOrTilesMatchesReference) {
   }
 }
 
+// A 69 x 37 page of single samples 1 or 2 bits wide, packed as the file stores them, in strips
+// of 5 rows; palette pages get a colour map of distinct colours.
+void WriteNarrowPage(const std::filesystem::path& path, std::uint16_t bits, std::uint16_t photometric,
+                     std::uint16_t compression) {
+  constexpr std::uint32_t kWidth = 69, kHeight = 37;
+  const Tiff out(TIFFOpen(path.c_str(), "w"));
+  ASSERT_TRUE(out);
+  TIFFSetField(out.get(), TIFFTAG_IMAGEWIDTH, kWidth);
+  TIFFSetField(out.get(), TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(out.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(out.get(), TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(out.get(), TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(out.get(), TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(out.get(), TIFFTAG_ROWSPERSTRIP, 5);
+  const std::uint32_t levels = 1U << bits;
+  if (photometric == PHOTOMETRIC_PALETTE) {
+    std::vector<std::uint16_t> red(levels), green(levels), blue(levels);
+    for (std::uint32_t i = 0; i < levels; ++i) {
+      red[i] = static_cast<std::uint16_t>((i * 0x5A3F + 0x1200) & 0xFFFF);
+      green[i] = static_cast<std::uint16_t>((i * 0x3C71 + 0x8000) & 0xFFFF);
+      blue[i] = static_cast<std::uint16_t>(0xFFFF - i * 0x2B00);
+    }
+    TIFFSetField(out.get(), TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+  }
+  std::vector<std::uint8_t> line((kWidth * bits + 7) / 8);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    std::fill(line.begin(), line.end(), 0);
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      const std::uint32_t sample = (x * 5 + y * 3 + x * y / 7) % levels;
+      const std::uint32_t bit = x * bits;
+      line[bit / 8] = static_cast<std::uint8_t>(line[bit / 8] | sample << (8 - bits - bit % 8));
+    }
+    ASSERT_EQ(TIFFWriteScanline(out.get(), line.data(), y, 0), 1);
+  }
+}
+
+// Samples narrower than the picture's pixels are each a whole index: libtiff's tiff2rgba judges.
+TEST(TiffDecoder, NarrowPaletteAndGreySamplesMatchTiff2rgba) {
+  const struct {
+    const char* name;
+    std::uint16_t bits;
+    std::uint16_t photometric;
+    std::uint16_t compression;
+  } cases[] = {
+      {"palette1.tif", 1, PHOTOMETRIC_PALETTE, COMPRESSION_NONE},
+      {"palette2.tif", 2, PHOTOMETRIC_PALETTE, COMPRESSION_LZW},
+      {"grey2.tif", 2, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE},
+      {"grey2_white.tif", 2, PHOTOMETRIC_MINISWHITE, COMPRESSION_PACKBITS},
+      {"palette4.tif", 4, PHOTOMETRIC_PALETTE, COMPRESSION_NONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = test_support::Scratch(c.name);
+    ASSERT_NO_FATAL_FAILURE(WriteNarrowPage(path, c.bits, c.photometric, c.compression));
+    const auto rgba = test_support::Scratch(std::string(c.name) + ".rgba.tif");
+    test_support::Run("tiff2rgba -c none '" + path.string() + "' '" + rgba.string() + "'");
+    const auto image = test_support::DecodeBytes(test_support::ReadBytes(path), ImageFormat::Tiff);
+    ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+    test_support::ExpectPixelsMatch(*image, test_support::ReferenceDecode(rgba), 1, false);
+  }
+}
+
 TEST(TiffDecoder, MinIsWhiteBilevelHasWhiteFirst) {
   const auto path = test_support::Scratch("miniswhite.tif");
   test_support::Run(

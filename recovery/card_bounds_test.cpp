@@ -33,8 +33,8 @@ TEST(CardBounds, ABootSectorClaimingMoreSectorsThanTheCardHoldsIsReadAsTheCard) 
   const auto outputs = harness.Outputs();
   ASSERT_TRUE(outputs.count("_HOTO.JPG"));
   EXPECT_EQ(outputs.at("_HOTO.JPG"), photo);
-  ASSERT_TRUE(summary.scanned.has_value());
-  EXPECT_LE(summary.scanned->first + summary.scanned->count, 8192u);
+  ASSERT_FALSE(summary.scanned.empty());
+  EXPECT_LE(summary.scanned.back().first + summary.scanned.back().count, 8192u);
 }
 
 TEST(CardBounds, ABootSectorClaimingOneSectorMoreThanTheCardIsReadAsTheCard) {
@@ -44,8 +44,8 @@ TEST(CardBounds, ABootSectorClaimingOneSectorMoreThanTheCardIsReadAsTheCard) {
   const RunSummary summary = harness.RunOver(card.image, harness.Settings());
   ASSERT_EQ(summary.end, RunEnd::Completed);
   EXPECT_EQ(summary.boot.totalSectors, 8192u);
-  ASSERT_TRUE(summary.scanned.has_value());
-  EXPECT_LE(summary.scanned->first + summary.scanned->count, 8192u);
+  ASSERT_FALSE(summary.scanned.empty());
+  EXPECT_LE(summary.scanned.back().first + summary.scanned.back().count, 8192u);
 }
 
 TEST(CardBounds, AMemoryShortageEndsTheRunAsOutOfMemory) {
@@ -76,8 +76,8 @@ TEST(CardBounds, TheRawScanReachesTheVolumesLastCluster) {
   card.Put(card.LastCluster(), bmp);
   const RunSummary summary = harness.RunOver(card.image, harness.Settings());
   ASSERT_EQ(summary.end, RunEnd::Completed);
-  ASSERT_TRUE(summary.scanned.has_value());
-  EXPECT_EQ(summary.scanned->first + summary.scanned->count, 4096u);
+  ASSERT_FALSE(summary.scanned.empty());
+  EXPECT_EQ(summary.scanned.back().first + summary.scanned.back().count, 4096u);
   EXPECT_TRUE(harness.HasExactCopy(bmp));
   EXPECT_EQ(harness.state.filesOfType[kBmp], 1);
 }

@@ -9,8 +9,6 @@
 
 namespace recovery {
 
-namespace {
-
 bool IsLengthType(int code) {
   switch (code) {
     case kAif:
@@ -31,6 +29,8 @@ bool IsLengthType(int code) {
   }
 }
 
+namespace {
+
 void Write(CarveState& state, Unit unit, bool header) {
   const int code = state.openType;
   if (IsLengthType(code)) {
@@ -40,14 +40,7 @@ void Write(CarveState& state, Unit unit, bool header) {
   switch (code) {
     case kPpt: OleDocumentWriter(state, unit); return;
     case kGif:
-    case kJpg:
-      if (state.jfifWalk)
-        JfifJpegWriter(state, unit);
-      else if (header)
-        code == kGif ? GifWriter(state, unit) : ExifJpegWriter(state, unit);
-      else
-        JpegGifDispatcher(state, unit);
-      return;
+    case kJpg: PictureWriter(state, unit); return;
     case kX3f: X3fWriter(state, unit); return;
     case kMp3: Mp3Writer(state, unit); return;
     case kTif:

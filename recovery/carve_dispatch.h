@@ -9,6 +9,9 @@ namespace recovery {
 // One unit of the scan, at card sector state.currentSector.
 void SectorStep(CarveState& state, Unit unit);
 
+// Types whose header gives their length (copied by LengthFromHeaderWriter).
+bool IsLengthType(int code);
+
 // Hands a unit that opened no file to the open file's writer.
 void ContinueCarve(CarveState& state, Unit unit);
 

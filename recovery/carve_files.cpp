@@ -1,8 +1,10 @@
 #include "recovery/carve_files.h"
 
 #include "imaging/dib_image.h"
+#include "imaging/memory_image_file.h"
 #include "platform/win/files/files.h"
 #include "platform/win/system/last_error.h"
+#include "recovery/exif_thumbnail.h"
 #include "recovery/recovery_observer.h"
 
 #include <algorithm>
@@ -122,7 +124,6 @@ void CountRecovered(CarveState& state, int delta) {
 namespace {
 
 void EndFile(CarveState& state) {
-  state.jfifWalk = false;
   state.oleOpen = false;
   state.orfFile = false;
   state.orfHeaderMark = false;
@@ -160,7 +161,7 @@ void ReportKeptFile(CarveState& state, const std::string& path, int countCode) {
   ++state.filesOfType[countCode];
   if (state.observer) state.observer->OnFileRecovered(path, countCode);
   // Carved Olympus files get no thumbnail.
-  AddRecoveryThumbnail(state, path, countCode == kOrf ? -1 : PictureKind(countCode));
+  AddRecoveryThumbnail(state, path, countCode == kOrf ? -1 : PictureKind(countCode), !state.structureLost);
 }
 
 void FinishCarvedFile(CarveState& state, int countCode) { ReportKeptFile(state, CloseKeptFile(state), countCode); }
@@ -177,7 +178,8 @@ void CloseCarvedFile(CarveState& state) {
     state.carveKeep = true;
     code = kOrf;
   }
-  const bool cutToEnd = ((code == kGif || code == kJpg) && !state.jfifWalk) || code == kPdf;
+  // Pictures are kept here only when their structure was lost: cut back to their last end marker.
+  const bool cutToEnd = code == kGif || code == kJpg || code == kPdf;
   if (state.carveKeep && cutToEnd) state.output.CutTo(state.carveEndLength);
   if (state.carveKeep) {
     FinishCarvedFile(state, code < 0 ? 0 : code);
@@ -236,15 +238,34 @@ std::vector<std::uint32_t> StretchedPixels(const imaging::CDibImage& picture, co
 
 }  // namespace
 
-void AddRecoveryThumbnail(CarveState& state, const std::string& path, int kind) {
+namespace {
+
+// The photograph's Exif thumbnail decoded into picture; false when it has none that decodes.
+bool LoadExifThumbnail(const std::string& path, imaging::CDibImage& picture) {
+  win::FILE* file = win::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::vector<std::uint8_t> head(kExifHeadBytes);
+  head.resize(win::fread(head.data(), 1, head.size(), file));
+  win::fclose(file);
+  const auto thumbnail = ExifThumbnail(head);
+  if (!thumbnail) return false;
+  imaging::MemoryImageFile stream(*thumbnail);
+  return picture.DecodeStream(stream, imaging::ImageFormat::Jpeg) && picture.DibBlock() != nullptr;
+}
+
+}  // namespace
+
+void AddRecoveryThumbnail(CarveState& state, const std::string& path, int kind, bool wholeStructure) {
   if (!state.observer || kind < 0 || !state.settings.showThumbnails) return;
   Thumbnail thumbnail;
   try {
     const auto format = static_cast<imaging::ImageFormat>(kind);
     imaging::CDibImage picture(format);
-    // The square needs no more of the picture than its own side: a photograph is not decoded whole.
+    // The square needs no more of the picture than its own side: a photograph is not decoded whole,
+    // and one whose structure read whole to its end is shown by the thumbnail the camera stored.
     picture.SetWantedSide(kThumbnailSide);
-    picture.Load(path.c_str(), format);
+    const bool fromExif = wholeStructure && format == imaging::ImageFormat::Jpeg && LoadExifThumbnail(path, picture);
+    if (!fromExif) picture.Load(path.c_str(), format);
     if (picture.DibBlock() != nullptr && picture.Width() > 0 && picture.Height() != 0) {
       thumbnail = PlaceThumbnail(picture.Width(), std::abs(picture.Height()));
       thumbnail.pixels = StretchedPixels(picture, thumbnail);

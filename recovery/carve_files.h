@@ -40,7 +40,7 @@ void StopForFullDisk(CarveState& state);
 // failure ends the file there, and it is then logged, not counted, when it is kept.
 void WriteCarved(CarveState& state, Unit bytes);
 
-// Closes the open file: kept (cut back to the last end marker for GIF, Exif JPEG and PDF) when its
+// Closes the open file: kept (cut back to the last end marker for GIF, JPEG and PDF) when its
 // writer found its end, deleted otherwise; after a full disk left as written, uncounted. Nothing
 // happens when no file is open.
 void CloseCarvedFile(CarveState& state);
@@ -58,8 +58,9 @@ void FinishCarvedFile(CarveState& state, int countCode);
 void CountRecovered(CarveState& state, int delta = 1);
 
 // Tells the observer of a kept file and, for pictures when thumbnails are on, its thumbnail.
-// kind is the image loader's kind, -1 for no thumbnail.
-void AddRecoveryThumbnail(CarveState& state, const std::string& path, int kind);
+// kind is the image loader's kind, -1 for no thumbnail. A photograph whose structure was whole
+// may be shown by the thumbnail its Exif segment carries (wholeStructure).
+void AddRecoveryThumbnail(CarveState& state, const std::string& path, int kind, bool wholeStructure = false);
 
 // The image loader's kind for pictures of type code (0 BMP ... 5 TIFF), -1 for other types.
 int PictureKind(int code);

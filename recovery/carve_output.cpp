@@ -14,8 +14,13 @@ constexpr std::size_t kBufferBytes = 1 << 20;
 
 CarveOutput::CarveOutput() : buffer_(kBufferBytes) {}
 
-CarveOutput::~CarveOutput() {
-  if (file_) file_->Abort();
+CarveOutput::~CarveOutput() { CloseFile(); }
+
+void CarveOutput::CloseFile() {
+  if (!file_) return;
+  file_->Abort();
+  file_.reset();
+  if (failure_ != WriteStatus::Written && written_ == 0) win::DeleteFileA(path_.c_str());
 }
 
 bool CarveOutput::Create(const std::string& path) {
@@ -28,6 +33,7 @@ bool CarveOutput::Create(const std::string& path) {
   path_ = path;
   buffered_ = 0;
   length_ = 0;
+  written_ = 0;
   failure_ = WriteStatus::Written;
   lastError_ = 0;
   return true;
@@ -40,6 +46,7 @@ WriteStatus CarveOutput::FlushBuffer() {
   if (!file_ || count == 0 || failure_ != WriteStatus::Written) return failure_;
   try {
     file_->Write(buffer_.data(), static_cast<win::UINT>(count));
+    written_ += count;
   } catch (const win::CFileException& error) {
     const bool full = error.m_cause == win::CFileException::diskFull;
     // A short write has no system error of its own: it is the full disk's.
@@ -81,8 +88,7 @@ WriteStatus CarveOutput::CutTo(std::uint64_t length) {
 WriteStatus CarveOutput::Close() {
   if (!file_) return WriteStatus::Written;
   const WriteStatus flushed = FlushBuffer();
-  file_->Abort();
-  file_.reset();
+  CloseFile();
   return flushed;
 }
 

@@ -33,7 +33,8 @@ class CarveOutput {
   // Each answers Written while every byte handed over reached the file, else the first failure.
   // After a failure nothing more is written: the file holds what was written before it.
   WriteStatus Append(std::span<const std::uint8_t> bytes);
-  // Flushes and closes.
+  // Flushes and closes. A file of which no byte reached the disk is deleted: an empty file under
+  // a recovered file's name would pass for one.
   WriteStatus Close();
   // Flushes, then cuts the file to length when it is longer; a file that lost bytes is not cut.
   WriteStatus CutTo(std::uint64_t length);
@@ -47,12 +48,15 @@ class CarveOutput {
 
  private:
   WriteStatus FlushBuffer();
+  // Closes the file, deleting it when a write failed before any byte reached it.
+  void CloseFile();
 
   std::unique_ptr<win::CFile> file_;
   std::string path_;
   std::vector<std::uint8_t> buffer_;
   std::size_t buffered_ = 0;
   std::uint64_t length_ = 0;
+  std::uint64_t written_ = 0;  // bytes that reached the file
   WriteStatus failure_ = WriteStatus::Written;
   win::DWORD lastError_ = 0;
 };

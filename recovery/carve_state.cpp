@@ -41,9 +41,10 @@ void CarveState::StartFile(int code) {
   ownPicturesBefore = 0;
   orfHeaderMark = false;
   orfFile = false;
-  jfifWalk = false;
-  jpegInScan = false;
-  exifSegmentEnd = 0;
+  jpegWalk = {};
+  gifWalk = {};
+  pngWalk = {};
+  structureLost = false;
   oleClass = 0;
   carryLength = 0;
   carveEndLength = 0;

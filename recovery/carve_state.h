@@ -6,6 +6,9 @@
 
 #include "recovery/carve_output.h"
 #include "recovery/file_types.h"
+#include "recovery/gif_walk.h"
+#include "recovery/jpeg_walk.h"
+#include "recovery/png_walk.h"
 
 #include <array>
 #include <cstdint>
@@ -27,6 +30,7 @@ struct RecoverySettings {
   bool showThumbnails = true;
   bool restoreAllFiles = false;  // copy the still-visible files too
   bool scanFile = false;  // the "Scan File" value: the deleted-entry pass keeps every extension
+  bool scanFromSectorZero = false;  // the raw scan also reads the card from sector 0 to the data area
 };
 
 // One unit of the raw scan: a card sector.
@@ -47,7 +51,7 @@ struct CarveState {
   std::uint64_t unsavedSector = UINT64_MAX;  // the last header whose file could not be created
   bool recoveryStop = false;
   int thumbnailCount = 0;
-  std::uint32_t carveEndLength = 0;  // GIF and Exif JPEG: length up to the last end marker
+  std::uint32_t carveEndLength = 0;  // GIF, JPEG, PDF: length up to the last end marker
   std::uint64_t currentSector = 0;  // card sector of the unit in hand
 
   // The open file.
@@ -74,9 +78,11 @@ struct CarveState {
   bool orfFile = false;
 
   // Writers' own fields.
-  bool jfifWalk = false;
-  bool jpegInScan = false;
-  std::uint32_t exifSegmentEnd = 0;  // Exif JPEG: file length up to the end of its Exif segment
+  // JPEG, GIF and PNG files are followed through their own structure until it no longer reads.
+  JpegWalk jpegWalk;
+  GifWalk gifWalk;
+  PngWalk pngWalk;
+  bool structureLost = false;
   std::uint8_t oleClass = 0;
   std::array<std::uint8_t, 32> carry{};  // last bytes of the previous unit, for markers across units
   std::size_t carryLength = 0;

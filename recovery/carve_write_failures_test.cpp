@@ -52,7 +52,7 @@ TEST_F(CarveWriteFailures, AFileThatLostBytesIsNeverLengthenedAndTakesNothingAft
   EXPECT_EQ(out.Append(Filler(600, 2)), WriteStatus::Failed);
   EXPECT_EQ(out.Close(), WriteStatus::Failed);
   EXPECT_FALSE(out.Whole());
-  EXPECT_EQ(SizeOnDisk(failing), 0u);
+  EXPECT_FALSE(std::filesystem::exists(failing)) << "an empty file stayed under a recovered file's name";
 
   const std::filesystem::path full = harness.output / "FULL.JPG";
   ASSERT_TRUE(out.Create(full.string()));
@@ -62,6 +62,7 @@ TEST_F(CarveWriteFailures, AFileThatLostBytesIsNeverLengthenedAndTakesNothingAft
   EXPECT_EQ(out.CutTo(2500), WriteStatus::DiskFull);
   EXPECT_LE(SizeOnDisk(full), 1000u);
   EXPECT_EQ(out.Close(), WriteStatus::DiskFull);
+  EXPECT_FALSE(std::filesystem::exists(full)) << "the full disk left an empty file";
 }
 
 TEST_F(CarveWriteFailures, AFailedPhotographIsLoggedAndCostsNoOtherPictureItsNumber) {
@@ -77,8 +78,7 @@ TEST_F(CarveWriteFailures, AFailedPhotographIsLoggedAndCostsNoOtherPictureItsNum
   EXPECT_EQ(harness.ScanMemory(image, harness.Settings()), RunEnd::Completed);
   EXPECT_EQ(harness.observer.diskFull, 0);
   const auto outputs = harness.Outputs();
-  ASSERT_TRUE(outputs.count("00001.JPG"));
-  EXPECT_TRUE(outputs.at("00001.JPG").empty()) << "the failed photograph holds bytes it never got";
+  EXPECT_FALSE(outputs.count("00001.JPG")) << "the failed photograph left an empty file under its name";
   EXPECT_EQ(outputs.count("00002.JPG") ? outputs.at("00002.JPG") : Bytes{}, files[1].bytes);
   EXPECT_EQ(outputs.count("00003.JPG") ? outputs.at("00003.JPG") : Bytes{}, files[2].bytes);
   EXPECT_EQ(outputs.count("00004.JPG") ? outputs.at("00004.JPG") : Bytes{}, files[3].bytes);
@@ -100,8 +100,8 @@ TEST_F(CarveWriteFailures, AFullDiskAtTheFirstPhotographStopsTheRunAndSaysSo) {
   EXPECT_EQ(harness.observer.diskFull, 1);
   EXPECT_EQ(harness.state.recoveredCount, 0);
   const auto outputs = harness.Outputs();
-  ASSERT_EQ(outputs.size(), 1u) << "the run went on after the disk was full";
-  EXPECT_LE(outputs.at("00001.JPG").size(), 2000u) << "the photograph was lengthened past what was written";
+  // The photograph the disk took nothing of leaves no empty file, and nothing follows it.
+  EXPECT_TRUE(outputs.empty()) << "the run left files after the disk was full: " << outputs.size();
 }
 
 TEST_F(CarveWriteFailures, FilesTheOutputFolderCannotTakeAreLoggedAndCounted) {

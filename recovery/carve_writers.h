@@ -14,12 +14,10 @@ void LengthFromHeaderWriter(CarveState& state, Unit unit);
 void EstimateOleLength(CarveState& state, Unit header);
 void OleDocumentWriter(CarveState& state, Unit unit);
 
-// GIF and JPEG files copied until the next header or 10 MiB and cut to the last end marker.
-void JpegGifDispatcher(CarveState& state, Unit unit);
-void GifWriter(CarveState& state, Unit unit);
-void ExifJpegWriter(CarveState& state, Unit unit);
-// JFIF files walked segment by segment to the end of the scan data.
-void JfifJpegWriter(CarveState& state, Unit unit);
+// GIF and JPEG files (JFIF, Exif or bare) end where their own structure ends, whatever their
+// size. From where their bytes no longer read as that picture they are copied until the next
+// header or 10 MiB and cut back to the last end marker.
+void PictureWriter(CarveState& state, Unit unit);
 // X3F files end with their section directory.
 void X3fWriter(CarveState& state, Unit unit);
 
@@ -40,7 +38,7 @@ void CarveZip(CarveState& state, Unit unit);
 void CarveMpeg(CarveState& state, Unit unit);
 void CarvePdf(CarveState& state, Unit unit);
 void CarveAsx(CarveState& state, Unit unit);
-void CarvePng(CarveState& state, Unit unit);
+void CarvePng(CarveState& state, Unit unit);  // by its chunks, or its end marker once they are lost
 void CarveDoc(CarveState& state, Unit unit);
 void CarveRtf(CarveState& state, Unit unit);
 

@@ -1,6 +1,6 @@
 // The cluster walk of a FAT volume: each data cluster is read and shown to the deleted-entry
-// pass, and the free-run tracking decides where the raw scan begins.
-#include "recovery/free_run.h"
+// pass.
+#include "device/fat_volume.h"
 #include "recovery/recovery_engine.h"
 
 #include <algorithm>
@@ -12,8 +12,20 @@ namespace recovery {
 namespace {
 
 constexpr std::uint32_t kSectorsPerFatRead = 64;
+constexpr std::uint32_t kFatCopiesLooked = 2;
+constexpr std::uint32_t kSectorsPerWalkRead = 64;
 
 }  // namespace
+
+bool RecoveryEngine::FatFound(const BootFacts& boot, std::uint64_t volumeStart) {
+  const int fatBits = tarnlok::FatBitsOfFileSystem(static_cast<std::uint8_t>(boot.fileSystem));
+  std::vector<std::uint8_t> first(source_.BytesPerSector(), 0);
+  for (std::uint32_t copy = 0; copy < std::min(boot.numberOfFats, kFatCopiesLooked); ++copy) {
+    const std::uint64_t at = volumeStart + boot.reservedSectors + std::uint64_t{copy} * boot.sectorsPerFat;
+    if (source_.Read(at, first) && tarnlok::FatBeginsWithMediaEntry(first, fatBits)) return true;
+  }
+  return false;
+}
 
 FatTable RecoveryEngine::ReadFat(const BootFacts& boot, std::uint64_t volumeStart) {
   // A FAT12/16 volume without its boot signature has no FAT worth trusting: every cluster counts
@@ -50,47 +62,43 @@ void RecoveryEngine::ScanRootDirectory(const BootFacts& boot, std::uint64_t volu
   if (HasDirectoryEntries(root) == 1) deleted_.ScanRootForDeletedEntries(root);
 }
 
-std::optional<ScanRange> RecoveryEngine::WalkClusters(const BootFacts& boot, std::uint64_t volumeStart) {
+std::optional<FatTable> RecoveryEngine::WalkClusters(const BootFacts& boot, std::uint64_t volumeStart) {
   lastEnd_ = RunEnd::Completed;
   ScanRootDirectory(boot, volumeStart);
-  const FatTable fat = ReadFat(boot, volumeStart);
+  FatTable fat = ReadFat(boot, volumeStart);
   observer_.Log(" Clusters \r\n--------- \r\n");
-  std::vector<std::uint8_t> cluster(boot.ClusterBytes(), 0);
-  FreeRunTracker tracker;
+  // Clusters are read several at a time: one read each costs a small cluster more than its bytes.
+  const std::uint32_t clusterBytes = boot.ClusterBytes();
+  const std::uint32_t clustersPerRead = std::max<std::uint32_t>(1, kSectorsPerWalkRead / boot.sectorsPerCluster);
+  std::vector<std::uint8_t> clusters(std::size_t{clustersPerRead} * clusterBytes, 0);
   std::uint64_t bytesSinceDisplay = 0;
   int lastPercent = -1;
   const std::uint32_t lastCluster = boot.clusterCount + 1;
-  for (std::uint32_t c = 2; c <= lastCluster; ++c) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%u \r\n", c);
-    observer_.Log(line);
-    const bool inUse = fat.InUse(c);
-    const int percent = static_cast<int>(std::uint64_t{c - 2} * 100 / boot.clusterCount);
+  for (std::uint32_t first = 2; first <= lastCluster; first += clustersPerRead) {
+    const std::uint32_t count = std::min(clustersPerRead, lastCluster + 1 - first);
+    const int percent = static_cast<int>(std::uint64_t{first - 2} * 100 / boot.clusterCount);
     if (percent != lastPercent) observer_.OnProgress(lastPercent = percent);
-    const std::uint64_t sector = volumeStart + boot.ClusterSector(c);
+    const std::uint64_t sector = volumeStart + boot.ClusterSector(first);
     observer_.OnSector(static_cast<std::uint32_t>(sector));
     if (Cancelled()) return std::nullopt;
-    ReadKeepingGoodSectors(sector, cluster);
-    const bool rootCluster = boot.fileSystem == FileSystem::Fat32 && c == boot.rootCluster;
-    if (!rootCluster && deleted_.ScanDirectoryCluster(cluster, inUse) == 5) tracker.Reset();
-    std::optional<std::uint32_t> limit;
-    if (!deleted_.Empty()) {
-      const DeletedEntry& newest = deleted_.Newest();
-      limit = newest.clusterLow + newest.size / boot.ClusterBytes();
+    const std::span<std::uint8_t> read(clusters.data(), std::size_t{count} * clusterBytes);
+    ReadKeepingGoodSectors(sector, read);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t c = first + k;
+      char line[32];
+      std::snprintf(line, sizeof line, "%u \r\n", c);
+      observer_.Log(line);
+      const bool rootCluster = boot.fileSystem == FileSystem::Fat32 && c == boot.rootCluster;
+      if (!rootCluster)
+        deleted_.ScanDirectoryCluster(read.subspan(std::size_t{k} * clusterBytes, clusterBytes), fat.InUse(c));
     }
-    bytesSinceDisplay += boot.ClusterBytes();
+    bytesSinceDisplay += read.size();
     if (observer_.TimerSeconds() >= 5) {
       observer_.ShowThroughput(observer_.TimerSeconds(), bytesSinceDisplay);
       bytesSinceDisplay = 0;
     }
-    if (tracker.Step(c, inUse, limit)) {
-      const std::uint32_t start = tracker.RunStartCluster();
-      // The scan runs from the run's first cluster to the end of the data area.
-      return ScanRange{volumeStart + boot.ClusterSector(start),
-                       std::uint64_t{lastCluster + 1 - start} * boot.sectorsPerCluster};
-    }
   }
-  return std::nullopt;
+  return fat;
 }
 
 }  // namespace recovery

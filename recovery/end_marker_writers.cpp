@@ -27,8 +27,25 @@ constexpr std::uint8_t kDocEnd[] = {0xF4, 0x39, 0xB2, 0x71};
 
 void CarveZip(CarveState& state, Unit unit) { EndAtMarker(state, unit, kZipEnd, 22); }
 void CarveMpeg(CarveState& state, Unit unit) { EndAtMarker(state, unit, kMpegEnd, 4); }
-void CarvePng(CarveState& state, Unit unit) { EndAtMarker(state, unit, kPngEnd, 8); }
 void CarveDoc(CarveState& state, Unit unit) { EndAtMarker(state, unit, kDocEnd, 4); }
+
+// A PNG ends with its IEND chunk. Once its chunks no longer read, its end marker ends it.
+void CarvePng(CarveState& state, Unit unit) {
+  if (!state.structureLost) {
+    const WalkResult walk = state.pngWalk.Feed(unit);
+    if (walk.step == WalkStep::Ended) {
+      EndFileAt(state, unit, static_cast<std::uint64_t>(walk.at));
+      return;
+    }
+    if (walk.step == WalkStep::Going) {
+      WriteCarved(state, unit);
+      KeepTail(state, unit);
+      return;
+    }
+    state.structureLost = true;
+  }
+  EndAtMarker(state, unit, kPngEnd, 8);
+}
 
 void CarveAsx(CarveState& state, Unit unit) {
   const auto upper = FindAcross(state, unit, Bytes("</ASX>"));

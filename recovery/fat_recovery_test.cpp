@@ -120,7 +120,7 @@ TEST(FatRecoveryScan, FreeSpaceAfterTheDeletedFilesIsCarved) {
   std::copy(area.begin(), area.end(), bytes.begin() + static_cast<long>(at));
   WriteFile(image, bytes);
   const RunSummary summary = harness.RunOverFile(image, harness.Settings());
-  ASSERT_TRUE(summary.scanned.has_value());
+  ASSERT_FALSE(summary.scanned.empty());
   EXPECT_TRUE(harness.HasExactCopy(samples[2].bytes));
   EXPECT_TRUE(harness.HasExactCopy(samples[10].bytes));
 }

@@ -1,4 +1,4 @@
-// The boot sector's geometry, the free-run tracking and the deleted-entry scans.
+// The boot sector's geometry, the unused clusters the raw scan reads and the deleted-entry scans.
 #include "recovery/deleted_entries.h"
 #include "recovery/free_run.h"
 #include "recovery/recovery_fat.h"
@@ -130,27 +130,27 @@ TEST(BootSector, FieldsAndEntriesAreReadAsTheRecoveryReadsThem) {
   EXPECT_TRUE(FatTable(FileSystem::Fat16, entries16, 2).InUse(3));
 }
 
-TEST(FreeRun, FiftyFreeClustersInARowStartTheScanAtTheFirstOfThem) {
-  FreeRunTracker tracker;
-  for (std::uint32_t c = 2; c < 2 + 49; ++c) EXPECT_FALSE(tracker.Step(c, false, std::nullopt));
-  EXPECT_FALSE(tracker.Step(51, true, std::nullopt));
-  bool started = false;
-  for (std::uint32_t c = 52; c < 52 + 50 && !started; ++c) started = tracker.Step(c, false, std::nullopt);
-  EXPECT_TRUE(started);
-  EXPECT_EQ(tracker.RunStartCluster(), 52u);
-}
-
-TEST(FreeRun, WithDeletedEntriesTheFifthFreeClusterPastTheLimitStartsIt) {
-  FreeRunTracker tracker;
-  EXPECT_FALSE(tracker.Step(5, false, 10u));  // before the limit: resets
-  EXPECT_FALSE(tracker.Step(10, false, 10u));  // the limit itself: nothing
-  EXPECT_FALSE(tracker.Step(11, false, 10u));
-  EXPECT_FALSE(tracker.Step(12, true, 10u));  // in use: nothing, need not be consecutive
-  EXPECT_FALSE(tracker.Step(13, false, 10u));
-  EXPECT_FALSE(tracker.Step(14, false, 10u));
-  EXPECT_FALSE(tracker.Step(15, false, 10u));
-  EXPECT_TRUE(tracker.Step(16, false, 10u));
-  EXPECT_EQ(tracker.RunStartCluster(), 11u);
+TEST(UnusedClusters, FreeClustersLessTheCopiedFilesMakeRunsOfCardSectors) {
+  BootFacts boot;
+  boot.fileSystem = FileSystem::Fat16;
+  boot.sectorsPerCluster = 2;
+  boot.firstDataSector = 100;
+  boot.clusterCount = 12;
+  // Clusters 2 and 3 in use, 4 to 13 free.
+  const Bytes entries = {0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  UnusedClusters unused(boot, FatTable(FileSystem::Fat16, entries, boot.clusterCount));
+  // A copied file of two clusters and a byte at 6, one of a cluster at 12.
+  unused.MarkCopied(6, 2 * 1024 + 1);
+  unused.MarkCopied(12, 1024);
+  unused.MarkCopied(0, 5000);  // no data cluster: nothing
+  const std::vector<ScanRange> runs = unused.Runs(1000);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].first, 1000u + 100 + (4 - 2) * 2);
+  EXPECT_EQ(runs[0].count, 4u);  // clusters 4 and 5
+  EXPECT_EQ(runs[1].first, 1000u + 100 + (9 - 2) * 2);
+  EXPECT_EQ(runs[1].count, 6u);  // clusters 9 to 11
+  EXPECT_EQ(runs[2].first, 1000u + 100 + (13 - 2) * 2);
+  EXPECT_EQ(runs[2].count, 2u);  // cluster 13, the last
 }
 
 Bytes Entry(const char* name11, std::uint8_t attribute, std::uint8_t second = 0) {

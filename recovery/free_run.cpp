@@ -1,22 +1,33 @@
 #include "recovery/free_run.h"
 
+#include <algorithm>
+
 namespace recovery {
 
-bool FreeRunTracker::Step(std::uint32_t cluster, bool inUse, std::optional<std::uint32_t> limit) {
-  if (!limit) {
-    if (inUse) {
-      Reset();
-      return false;
-    }
-  } else {
-    if (inUse || cluster == *limit) return false;
-    if (cluster < *limit) {
-      Reset();
-      return false;
-    }
+UnusedClusters::UnusedClusters(const BootFacts& boot, const FatTable& fat)
+    : boot_(boot), unused_(std::size_t{boot.clusterCount} + 2, false) {
+  for (std::uint32_t c = 2; c < unused_.size(); ++c) unused_[c] = !fat.InUse(c);
+}
+
+void UnusedClusters::MarkCopied(std::uint32_t firstCluster, std::uint64_t bytes) {
+  const std::uint64_t clusterBytes = boot_.ClusterBytes();
+  if (clusterBytes == 0 || firstCluster < 2) return;
+  const std::uint64_t clusters = (bytes + clusterBytes - 1) / clusterBytes;
+  const std::uint64_t end = std::min<std::uint64_t>(unused_.size(), std::uint64_t{firstCluster} + clusters);
+  for (std::uint64_t c = firstCluster; c < end; ++c) unused_[static_cast<std::size_t>(c)] = false;
+}
+
+std::vector<ScanRange> UnusedClusters::Runs(std::uint64_t volumeStart) const {
+  std::vector<ScanRange> runs;
+  for (std::uint32_t c = 2; c < unused_.size(); ++c) {
+    if (!unused_[c]) continue;
+    const std::uint64_t first = volumeStart + boot_.ClusterSector(c);
+    if (!runs.empty() && runs.back().first + runs.back().count == first)
+      runs.back().count += boot_.sectorsPerCluster;
+    else
+      runs.push_back({first, boot_.sectorsPerCluster});
   }
-  if (counted_++ == 0) runStart_ = cluster;
-  return counted_ == (limit ? 5u : 50u);
+  return runs;
 }
 
 }  // namespace recovery

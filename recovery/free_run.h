@@ -1,25 +1,33 @@
-// Where the unused part of a FAT volume begins: the cluster walk counts free clusters, and the
-// raw scan starts once enough of them were met.
+// The unused part of a FAT volume: the clusters its FAT holds free, less those whose bytes the
+// copy of the deleted entries already brought back under their names, as runs of card sectors
+// for the raw scan.
 #pragma once
 
+#include "recovery/recovery_fat.h"
+
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 namespace recovery {
 
-class FreeRunTracker {
+struct ScanRange {
+  std::uint64_t first = 0;  // card sector
+  std::uint64_t count = 0;
+};
+
+class UnusedClusters {
  public:
-  // limit: when deleted entries were listed, the cluster where the newest one's data would end
-  // (its first cluster plus its size in clusters); nullopt when none was listed.
-  // Answers true when this cluster starts the raw scan: with no deleted entries 50 consecutive
-  // free clusters, else the 5th free cluster past the limit.
-  bool Step(std::uint32_t cluster, bool inUse, std::optional<std::uint32_t> limit);
-  void Reset() { counted_ = 0; }
-  std::uint32_t RunStartCluster() const { return runStart_; }
+  UnusedClusters(const BootFacts& boot, const FatTable& fat);
+
+  // A deleted entry's file copied whole from its first cluster on: its clusters need no carving.
+  void MarkCopied(std::uint32_t firstCluster, std::uint64_t bytes);
+  // The unused clusters in order, each run of neighbours one range; volumeStart is the card
+  // sector of the volume's boot sector.
+  std::vector<ScanRange> Runs(std::uint64_t volumeStart) const;
 
  private:
-  std::uint32_t counted_ = 0;
-  std::uint32_t runStart_ = 0;
+  BootFacts boot_;
+  std::vector<bool> unused_;  // by cluster number; 0 and 1 are never data
 };
 
 }  // namespace recovery

@@ -51,7 +51,7 @@ bool EndFileAfterFailedWrite(CarveState& state, const CarveOutput& out, WriteSta
 
 // Copies one entry; false when the run was cancelled or the output disk is full.
 bool CopyEntry(CarveState& state, const DeletedEntry& entry, const BootFacts& facts, std::uint64_t volumeStart,
-               std::vector<std::uint8_t>& buffer) {
+               std::vector<std::uint8_t>& buffer, UnusedClusters& unused) {
   if (entry.attribute != 0x20 || !ExtensionIsAlphanumeric(entry)) return true;
   const auto name = SafeFileName(std::string_view(entry.name, 8), std::string_view(entry.extension, 3));
   if (!name) return true;
@@ -66,6 +66,9 @@ bool CopyEntry(CarveState& state, const DeletedEntry& entry, const BootFacts& fa
     LogFileError(state, path, "The entry's data lies outside the card");
     return true;
   }
+  // The file is taken up here, brought back or told as not saved: carving it again would add
+  // nothing but a second copy or a second report.
+  unused.MarkCopied(cluster, entry.size);
   if (state.observer) state.observer->OnCopyingFile(*name);
   CarveOutput out;
   if (!out.Create(path)) {
@@ -105,7 +108,7 @@ bool CopyEntry(CarveState& state, const DeletedEntry& entry, const BootFacts& fa
 }  // namespace
 
 bool CopyFsRecoveredEntries(CarveState& state, const DeletedEntryList& list, const BootFacts& facts,
-                            std::uint64_t volumeStart) {
+                            std::uint64_t volumeStart, UnusedClusters& unused) {
   Log(state,
       "Copying the recovered files from file system based recovery entry \r\n" + std::string(65, '-') + " \r\n\r\n");
   if (state.observer && !list.Empty()) state.observer->OnCopyingFiles();
@@ -113,7 +116,7 @@ bool CopyFsRecoveredEntries(CarveState& state, const DeletedEntryList& list, con
   for (const DeletedEntry& entry : list.Entries()) {
     if (Cancelled(state)) return false;
     if (!PassesTypeFilter(state, entry)) continue;
-    if (!CopyEntry(state, entry, facts, volumeStart, buffer)) return false;
+    if (!CopyEntry(state, entry, facts, volumeStart, buffer, unused)) return false;
     if (state.recoveryStop) return false;
   }
   Log(state, " ************ End of File Copy ************ \r\n\r\n");

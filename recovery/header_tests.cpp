@@ -3,6 +3,7 @@
 #include "recovery/carve_dispatch.h"
 #include "recovery/carve_files.h"
 #include "recovery/carve_writers.h"
+#include "recovery/jpeg_walk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,14 +64,20 @@ class HeaderTests {
   bool Tiff(bool kodak);
   bool Raf();
   bool Mrw();
-  // A start of image on a sector inside the open photograph's header segments (its Exif segment,
-  // or the segments its JFIF walk has not left) is the photograph's own thumbnail, not a new
-  // picture. A JFIF or Exif header there still ends the photograph, as a truncated file's
-  // successor would.
-  bool InsidePhotographHeader() const {
-    if (state_.openType != kJpg) return false;
-    if (state_.jfifWalk) return !state_.jpegInScan;
-    return state_.carveLength < state_.exifSegmentEnd;
+  // The open file's own structure places this sector inside its data: a photograph's segment (its
+  // Exif thumbnail), a GIF's block, a PNG's chunk, a movie's atom, or the length its header gave
+  // (a RIFF size). A start of image there is the file's own bytes, not a new picture; a JFIF or
+  // Exif header there still ends the file, as a truncated file's successor would.
+  bool InsideOpenFilesData() const {
+    if (!state_.carveFileOpen) return false;
+    const bool structure = !state_.structureLost;
+    switch (state_.openType) {
+      case kJpg: return structure && state_.jpegWalk.InsideSegment();
+      case kGif: return structure && state_.gifWalk.InsideBlock();
+      case kPng: return structure && state_.pngWalk.InsideChunk();
+      case kMov: return state_.atomBytesLeft > 0;
+      default: return IsLengthType(state_.openType) && state_.carveLength != 0;
+    }
   }
   // The open movie's walk expects its next atom at this sector's start. A movie's data and its
   // index belong to one file: until it holds both, the atom here is its own, not a new movie.
@@ -241,22 +248,11 @@ bool HeaderTests::Run() {
   if (!zip && s_.Is(0, "GIF8") && Open(kGif)) return true;
   const bool startOfImage = s_.U8(0) == 0xFF && s_.U8(1) == 0xD8;
   const bool jpeg = startOfImage && !CameraPreviewHere();
-  if (!zip && jpeg && s_.Is(6, "JFIF")) {
+  // JFIF and Exif photographs; each is then followed through its own structure.
+  const bool exif = s_.Is(6, "Exif") && !s_.Is(2, "\xFF\xE1\x38\x45"sv);
+  if (!zip && jpeg && (s_.Is(6, "JFIF") || exif)) {
     state_.previewGuard = false;
-    if (Open(kJpg, [&] {
-          state_.previewGuard = state_.jfifWalk = true;
-          state_.jpegInScan = false;
-          state_.carveLength = s_.Be16(4) + 4;
-        }))
-      return true;
-  }
-  if (!zip && jpeg && s_.Is(6, "Exif") && !s_.Is(2, "\xFF\xE1\x38\x45"sv)) {
-    state_.previewGuard = false;
-    if (Open(kJpg, [&] {
-          state_.previewGuard = true;
-          state_.exifSegmentEnd = 4u + s_.Be16(4);
-        }))
-      return true;
+    if (Open(kJpg, [&] { state_.previewGuard = true; })) return true;
   }
   if (!zip && !state_.insideMpeg && s_.Is(1, "\x00\x01\xBA\x21"sv) && Open(kMpg, [&] { state_.insideMpeg = true; }))
     return true;
@@ -306,7 +302,9 @@ bool HeaderTests::Run() {
   if (!zip && s_.CopyHolds("MSGL") && s_.Le32(8) == 0xFFFFFFFF && s_.Le32(12) == 0xFFFFFFFF &&
       OpenWithLength(kMsf, 0x8000))
     return true;
-  const bool bareJpeg = startOfImage && !InsideCameraExtent() && !InsidePhotographHeader();
+  // Two bytes FF D8 stand at some sector's start in any compressed data: a bare picture must begin
+  // as one does, and not where the open file's structure says its own data lies.
+  const bool bareJpeg = StartsJpeg(unit_) && !InsideCameraExtent() && !InsideOpenFilesData();
   if (!zip && bareJpeg && !state_.previewGuard && (s_.Le16(2) & 0xDBFF) == 0xDBFF &&
       Open(kJpg, [&] { state_.previewGuard = true; }))
     return true;

@@ -2,7 +2,6 @@
 #include "recovery/carve_writers.h"
 #include "recovery/unit_search.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace recovery {
@@ -12,16 +11,18 @@ namespace {
 constexpr std::uint32_t kPictureLimit = 10485760;
 constexpr std::uint32_t kX3fMostEntries = 4096;
 
-// Copies the unit and records the length up to the last end marker in it. The marker's two bytes
-// also stand inside a GIF's compressed data or before an Exif thumbnail's end, so only the last
-// one in a unit can be the picture's own end; cutting at an earlier one would lose its tail. A
-// marker inside the photograph's own Exif segment ends its thumbnail, never the photograph.
-void CopyRecordingEnd(CarveState& state, Unit unit, Marker marker) {
+constexpr std::uint8_t kGifEnd[] = {0x00, 0x3B};
+constexpr std::uint8_t kJpegEnd[] = {0xFF, 0xD9};
+
+// Copies the unit and records the length up to the last end marker in it from position from on.
+// The marker's two bytes also stand inside a GIF's compressed data or before an Exif thumbnail's
+// end, so only the last one can be the picture's own end; cutting at an earlier one would lose
+// its tail.
+void CopyRecordingEnd(CarveState& state, Unit unit, long from) {
+  const Marker marker = state.openType == kGif ? Marker(kGifEnd) : Marker(kJpegEnd);
   std::optional<std::uint32_t> last;
-  for (auto at = FindAcross(state, unit, marker); at; at = FindAcross(state, unit, marker, *at + 1)) {
-    const auto end = static_cast<std::uint32_t>(static_cast<long>(state.carveLength) + *at + 2);
-    if (end > state.exifSegmentEnd) last = end;
-  }
+  for (auto at = FindAcross(state, unit, marker, from); at; at = FindAcross(state, unit, marker, *at + 1))
+    last = static_cast<std::uint32_t>(static_cast<long>(state.carveLength) + *at + 2);
   if (last) {
     state.carveKeep = true;
     state.carveEndLength = *last;
@@ -31,20 +32,8 @@ void CopyRecordingEnd(CarveState& state, Unit unit, Marker marker) {
   KeepTail(state, unit);
 }
 
-constexpr std::uint8_t kGifEnd[] = {0x00, 0x3B};
-constexpr std::uint8_t kJpegEnd[] = {0xFF, 0xD9};
-
-void FinishJpeg(CarveState& state) {
-  state.jfifWalk = false;
-  FinishCarvedFile(state, kJpg);
-}
-
-}  // namespace
-
-void GifWriter(CarveState& state, Unit unit) { CopyRecordingEnd(state, unit, kGifEnd); }
-void ExifJpegWriter(CarveState& state, Unit unit) { CopyRecordingEnd(state, unit, kJpegEnd); }
-
-void JpegGifDispatcher(CarveState& state, Unit unit) {
+// Bytes that no longer read as the picture: copied until the next header or the size limit.
+void CopyLostPicture(CarveState& state, Unit unit) {
   if (state.carveLength >= kPictureLimit) {
     // No end marker before the limit: the file is kept as written.
     if (!state.carveKeep) state.carveEndLength = state.carveLength;
@@ -52,46 +41,53 @@ void JpegGifDispatcher(CarveState& state, Unit unit) {
     CloseCarvedFile(state);
     return;
   }
-  if (state.openTypeMask == 0) return;
-  if (state.openType == kGif) GifWriter(state, unit);
-  if (state.openType == kJpg) ExifJpegWriter(state, unit);
+  CopyRecordingEnd(state, unit, kFromStraddling);
 }
 
-// The walk keeps: carveLength, bytes of the current segment still to skip; carry, the bytes of a
-// marker and its length read so far (a marker may be cut by the unit's end); jpegInScan.
-void JfifJpegWriter(CarveState& state, Unit unit) {
-  const std::size_t n = unit.size();
-  std::size_t p = 0;
-  while (p < n) {
-    if (state.jpegInScan) {
-      if (const auto end = FindAcross(state, unit, kJpegEnd, std::max<long>(static_cast<long>(p) - 1, -1))) {
-        WriteCarved(state, unit.first(static_cast<std::size_t>(*end + 2)));
-        FinishJpeg(state);
-        return;
-      }
-      break;
-    }
-    if (state.carveLength > 0) {
-      const std::size_t skip = std::min<std::size_t>(state.carveLength, n - p);
-      p += skip;
-      state.carveLength -= static_cast<std::uint32_t>(skip);
-      continue;
-    }
-    // Reading a marker: two bytes, then its two length bytes unless it starts the scan.
-    state.carry[state.carryLength++] = unit[p++];
-    if (state.carryLength == 2 && state.carry[0] == 0xFF && state.carry[1] == 0xDA) {
-      state.jpegInScan = true;
-      state.carryLength = 0;
-      continue;
-    }
-    if (state.carryLength == 4) {
-      const std::uint32_t length = (std::uint32_t{state.carry[2]} << 8) | state.carry[3];
-      state.carveLength = length >= 2 ? length - 2 : 0;
-      state.carryLength = 0;
-    }
+WalkResult Walk(CarveState& state, Unit unit) {
+  return state.openType == kGif ? state.gifWalk.Feed(unit) : state.jpegWalk.Feed(unit);
+}
+
+// The picture ends at position end of this unit; a negative end lies in the units written before.
+void FinishPictureAt(CarveState& state, Unit unit, long end) {
+  if (end >= 0) {
+    WriteCarved(state, unit.first(static_cast<std::size_t>(end)));
+  } else {
+    const std::uint64_t back = static_cast<std::uint64_t>(-end);
+    state.output.CutTo(state.output.Length() > back ? state.output.Length() - back : 0);
   }
-  WriteCarved(state, unit);
-  if (state.jpegInScan) KeepTail(state, unit);
+  FinishCarvedFile(state, state.openType);
+}
+
+// While a multi-picture file waits to see whether another picture follows its end, it is whole up
+// to that end: a header that closes it keeps it, cut there.
+void KeepUpToPendingEnd(CarveState& state) {
+  if (state.openType != kJpg || !state.jpegWalk.EndPending()) return;
+  state.carveKeep = true;
+  state.carveEndLength = state.carveLength - state.jpegWalk.BytesAfterEnd();
+}
+
+}  // namespace
+
+void PictureWriter(CarveState& state, Unit unit) {
+  if (state.structureLost) {
+    CopyLostPicture(state, unit);
+    return;
+  }
+  const WalkResult walk = Walk(state, unit);
+  switch (walk.step) {
+    case WalkStep::Ended: FinishPictureAt(state, unit, walk.at); return;
+    case WalkStep::Going:
+      WriteCarved(state, unit);
+      state.carveLength += static_cast<std::uint32_t>(unit.size());
+      KeepUpToPendingEnd(state);
+      return;
+    case WalkStep::Broken:
+      // An end marker before this point lay inside the picture's segments: never its end.
+      state.structureLost = true;
+      CopyRecordingEnd(state, unit, static_cast<long>(walk.at));
+      return;
+  }
 }
 
 void X3fWriter(CarveState& state, Unit unit) {

@@ -83,10 +83,8 @@ TEST_F(OutputFailures, ACarvedPictureCutShortByAFullDiskIsNeitherCountedNorShown
   EXPECT_EQ(harness.state.recoveredCount, 0);
   EXPECT_TRUE(harness.observer.recovered.empty());
   EXPECT_TRUE(harness.observer.thumbnails.empty());
-  // The file stays on the disk as far as it was written.
-  const auto outputs = harness.Outputs();
-  ASSERT_EQ(outputs.size(), 1u);
-  EXPECT_LT(outputs.begin()->second.size(), bmp.bytes.size());
+  // Nothing of the file reached the disk: no empty file stands under its name.
+  EXPECT_TRUE(harness.Outputs().empty());
 }
 
 TEST_F(OutputFailures, TheDeletedEntryCopyOnAFullDiskSaysSoAndCountsNothingCutShort) {
@@ -102,9 +100,7 @@ TEST_F(OutputFailures, TheDeletedEntryCopyOnAFullDiskSaysSoAndCountsNothingCutSh
   EXPECT_TRUE(harness.observer.recovered.empty());
   EXPECT_TRUE(harness.observer.thumbnails.empty());
   EXPECT_NE(harness.observer.log.find("_ICTURE.BMP\r\nError Message :"), std::string::npos) << harness.observer.log;
-  const auto outputs = harness.Outputs();
-  ASSERT_TRUE(outputs.count("_ICTURE.BMP"));
-  EXPECT_LT(outputs.at("_ICTURE.BMP").size(), bmp.bytes.size());
+  EXPECT_FALSE(harness.Outputs().count("_ICTURE.BMP")) << "the file the disk took nothing of left an empty file";
 }
 
 TEST_F(OutputFailures, TheCopyOfTheVisibleFilesOnAFullDiskSaysSoAndStops) {

@@ -21,21 +21,36 @@ bool RecoveryEngine::Cancelled() {
   return true;
 }
 
+std::optional<std::vector<ScanRange>> RecoveryEngine::WalkAndCopy(const BootFacts& boot, std::uint64_t volumeStart) {
+  const std::optional<FatTable> fat = WalkClusters(boot, volumeStart);
+  if (!fat) return std::nullopt;
+  UnusedClusters unused(boot, *fat);
+  if (!deleted_.Empty() && !CopyFsRecoveredEntries(state_, deleted_, boot, volumeStart, unused)) {
+    lastEnd_ = state_.recoveryStop ? RunEnd::DiskFull : RunEnd::Cancelled;
+    return std::nullopt;
+  }
+  return unused.Runs(volumeStart);
+}
+
 void RecoveryEngine::WalkAndScan(const CardFacts& card, std::uint64_t volumeSectors, RunSummary& summary) {
-  std::optional<ScanRange> range;
-  if (summary.boot.IsFat()) {
-    range = WalkClusters(summary.boot, card.volumeStart);
-    if (lastEnd_ == RunEnd::Completed && !deleted_.Empty() &&
-        !CopyFsRecoveredEntries(state_, deleted_, summary.boot, card.volumeStart))
-      lastEnd_ = state_.recoveryStop ? RunEnd::DiskFull : RunEnd::Cancelled;
+  const bool walked = summary.boot.IsFat() && FatFound(summary.boot, card.volumeStart);
+  std::vector<ScanRange> ranges;
+  // The sectors before the volume's data area, when asked for: whatever the boot sector says,
+  // files can lie there (a damaged one's system area, the space before the partition).
+  const std::uint64_t dataStart = card.volumeStart + (walked ? summary.boot.firstDataSector : 0);
+  if (state_.settings.scanFromSectorZero && dataStart > 0) ranges.push_back({0, dataStart});
+  if (walked) {
+    const auto unused = WalkAndCopy(summary.boot, card.volumeStart);
+    if (!unused) return;
+    ranges.insert(ranges.end(), unused->begin(), unused->end());
   } else {
     // No file system to walk: the whole medium is the unused part.
-    range = ScanRange{card.volumeStart, volumeSectors};
+    ranges.push_back({card.volumeStart, volumeSectors});
   }
-  if (lastEnd_ == RunEnd::Completed && range) {
-    summary.scanned = range;
-    lastEnd_ = RawScan(*range, card.sectorsPerRead, summary.boot.IsFat() ? &summary.boot : nullptr, card.volumeStart);
-  }
+  std::erase_if(ranges, [](const ScanRange& range) { return range.count == 0; });
+  if (ranges.empty()) return;
+  summary.scanned = ranges;
+  lastEnd_ = RawScan(ranges, card.sectorsPerRead);
 }
 
 RunSummary RecoveryEngine::Run(const RecoverySettings& settings, const CardFacts& card) {

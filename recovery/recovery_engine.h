@@ -9,11 +9,13 @@
 //   RunSummary summary = engine.Run(settings, card);
 //
 // Run does, in order: refuses an output folder on the card's own drive and creates the folder;
-// reads the volume boot sector; on a FAT12/16/32 volume walks the data clusters (the deleted-
-// entry pass lists deleted files, free-run tracking finds where the unused part begins), copies
-// the deleted files under their names, then scans the unused part sector by sector for the 37
-// file types; on any other medium (no FAT, NTFS, raw flash) it scans the whole medium. With
-// settings.restoreAllFiles it then copies the files the card still shows (card.visibleRoot).
+// reads the volume boot sector; on a FAT12/16/32 volume whose FAT is where its boot sector says
+// walks every data cluster (the deleted-entry pass lists deleted files), copies the deleted files
+// under their names, then scans the unused part (the free clusters those copies did not bring
+// back) sector by sector for the 37 file types; on any other medium (no FAT, NTFS, raw flash, a
+// boot sector that places no FAT) it scans the whole medium. settings.scanFromSectorZero adds
+// every card sector before the volume's data area to the scan. With settings.restoreAllFiles it
+// then copies the files the card still shows (card.visibleRoot).
 // Every read is followed by observer.PumpMessages() and observer.CancelRequested(); cancelling
 // closes the open carve (kept and cut to its end when its end was found, else deleted).
 // Pieces (RawScan, WalkClusters) are public for drivers and tests.
@@ -21,13 +23,16 @@
 
 #include "recovery/carve_state.h"
 #include "recovery/deleted_entries.h"
+#include "recovery/free_run.h"
 #include "recovery/recovery_fat.h"
 #include "recovery/recovery_observer.h"
 #include "recovery/sector_source.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace recovery {
 
@@ -51,16 +56,11 @@ enum class RunEnd {
   OutOfMemory
 };
 
-struct ScanRange {
-  std::uint64_t first = 0;  // card sector
-  std::uint64_t count = 0;
-};
-
 struct RunSummary {
   RunEnd end = RunEnd::Completed;
   int recoveredCount = 0;
   BootFacts boot;
-  std::optional<ScanRange> scanned;  // the raw scan's range, when there was one
+  std::vector<ScanRange> scanned;  // the raw scan's ranges in order; empty when there was none
   std::uint64_t bytesScanned = 0;
 };
 
@@ -70,12 +70,15 @@ class RecoveryEngine {
 
   RunSummary Run(const RecoverySettings& settings, const CardFacts& card);
 
-  // The cluster walk of a FAT volume: lists deleted entries and answers the range of the raw
-  // scan (nullopt: no free run was found, or the run ended; see LastEnd).
-  std::optional<ScanRange> WalkClusters(const BootFacts& boot, std::uint64_t volumeStart);
-  // The raw scan over a range of card sectors; the open carve is closed at its end.
-  RunEnd RawScan(ScanRange range, std::uint32_t sectorsPerRead, const BootFacts* boot = nullptr,
-                 std::uint64_t volumeStart = 0);
+  // The cluster walk of a FAT volume: lists the deleted entries of every cluster and answers the
+  // FAT copy it consulted (nullopt: the run ended; see LastEnd).
+  std::optional<FatTable> WalkClusters(const BootFacts& boot, std::uint64_t volumeStart);
+  // The raw scan over ranges of card sectors, in order, as one stream: a file open at the end of
+  // one range goes on in the next. The open carve is closed at the end.
+  RunEnd RawScan(std::span<const ScanRange> ranges, std::uint32_t sectorsPerRead);
+  RunEnd RawScan(ScanRange range, std::uint32_t sectorsPerRead) {
+    return RawScan(std::span(&range, 1), sectorsPerRead);
+  }
 
   const DeletedEntryList& DeletedEntries() const { return deleted_; }
   RunEnd LastEnd() const { return lastEnd_; }
@@ -89,8 +92,13 @@ class RecoveryEngine {
   bool ReadSectors(std::uint64_t first, std::span<std::uint8_t> buffer);
   // The cluster walk, the deleted files' copy and the raw scan; lastEnd_ tells how they ended.
   void WalkAndScan(const CardFacts& card, std::uint64_t volumeSectors, RunSummary& summary);
+  // The ranges of the raw scan of a FAT volume: its unused clusters once the deleted files are
+  // copied; nullopt when the walk or the copy ended the run.
+  std::optional<std::vector<ScanRange>> WalkAndCopy(const BootFacts& boot, std::uint64_t volumeStart);
   void ScanRootDirectory(const BootFacts& boot, std::uint64_t volumeStart);
   FatTable ReadFat(const BootFacts& boot, std::uint64_t volumeStart);
+  // One of the volume's first two FATs begins as a FAT does where the boot sector places it.
+  bool FatFound(const BootFacts& boot, std::uint64_t volumeStart);
 
   CarveState& state_;
   SectorSource& source_;

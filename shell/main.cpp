@@ -9,6 +9,7 @@
 #include "platform/ui/windows/desktop_screen.h"
 #include "platform/ui/windows/process_exit.h"
 #include "platform/ui/windows/win_app.h"
+#include "platform/win/host/data_folder.h"
 #include "platform/win/system/process.h"
 #include "shell/main_app.h"
 #include "shell/script_program.h"
@@ -53,6 +54,8 @@ int main() {
   } catch (const std::filesystem::filesystem_error& error) {
     return StartupFailed("the data folder cannot be written: " + error.path1().string() + ": " +
                          error.code().message());
+  } catch (const win::NoDataFolder& error) {
+    return StartupFailed(error.what());
   }
   std::optional<std::vector<script::Step>> steps;
   if (const auto file = script::ScriptFileFromEnvironment()) {

@@ -26,6 +26,7 @@ struct Failure {
   std::function<void(const std::filesystem::path& home)> prepare;
   std::vector<std::string> told;  // what the message names
   std::string machine = "machine.json";  // TARNLOK_MACHINE in the data home; empty: not set
+  std::vector<std::string> settings{};  // more of the environment, after the data home's
 };
 
 TEST(Program, EachStartUpFailureIsToldWithItsFileAndReasonAndEndsWithStatusOne) {
@@ -52,6 +53,9 @@ TEST(Program, EachStartUpFailureIsToldWithItsFileAndReasonAndEndsWithStatusOne) 
       {"a data folder that cannot be written", "",
        [](const auto& home) { std::ofstream(home / "tarnlok") << "a file where the data folder belongs"; },
        {"the data folder cannot be written: ", "/tarnlok: Not a directory"}, ""},
+      {"no absolute folder to keep the data in", "", nullptr,
+       {"there is no data folder: neither XDG_DATA_HOME nor HOME names an absolute folder"}, "",
+       {"XDG_DATA_HOME=relative/data", "HOME=relative/home"}},
   };
   // clang-format on
   for (const Failure& failure : failures) {
@@ -61,6 +65,7 @@ TEST(Program, EachStartUpFailureIsToldWithItsFileAndReasonAndEndsWithStatusOne) 
     std::vector<std::string> environment;
     if (!failure.description.empty()) std::ofstream(home / failure.machine) << failure.description;
     if (!failure.machine.empty()) environment.push_back("TARNLOK_MACHINE=" + Quoted(home / failure.machine));
+    environment.insert(environment.end(), failure.settings.begin(), failure.settings.end());
     Program program(home, environment);
     EXPECT_TRUE(EndedWith(program.WaitForEnd(std::chrono::seconds(30)), 1)) << program.Text();
     const std::string text = program.Text();
@@ -71,6 +76,26 @@ TEST(Program, EachStartUpFailureIsToldWithItsFileAndReasonAndEndsWithStatusOne) 
     EXPECT_EQ(text.find("terminate called"), std::string::npos) << text;
     std::filesystem::remove_all(home);
   }
+}
+
+// A relative XDG_DATA_HOME names no folder (the XDG rules): the data folder is HOME's, and the
+// relative name is not made in the folder the program was started from.
+TEST(Program, ARelativeDataHomeIsIgnoredForHomesFolder) {
+  const auto home = tarnlok::test_support::MakeTestDataHome();
+  const std::filesystem::path relative = "tarnlok-relative-data-home";
+  std::filesystem::remove_all(relative);
+  std::ofstream(home / "machine.json") << R"({"version":1,"readers":[)" + CfReader("E", "cf.img", 2048) + "]}";
+  // A fresh data folder shows the start-up notes first.
+  std::ofstream(home / "script.txt") << "close\nexpect 1021 E:\\\nquit\n";
+  Program program(
+      home, {"XDG_DATA_HOME=" + relative.string(), "HOME=" + Quoted(home / "user"),
+             "TARNLOK_MACHINE=" + Quoted(home / "machine.json"), "TARNLOK_SCRIPT=" + Quoted(home / "script.txt")});
+  EXPECT_TRUE(EndedWith(program.WaitForEnd(std::chrono::seconds(60)), 0)) << program.Text();
+  EXPECT_TRUE(std::filesystem::is_directory(home / "user" / ".local" / "share" / "tarnlok" / "drive_c"))
+      << program.Text();
+  EXPECT_FALSE(std::filesystem::exists(home / "tarnlok"));
+  EXPECT_FALSE(std::filesystem::exists(relative));
+  std::filesystem::remove_all(home);
 }
 
 TEST_F(ProgramOnDisplay, TheCloseBoxEndsTheProgramWithStatusZero) {

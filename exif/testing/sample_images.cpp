@@ -13,7 +13,7 @@ const char* kCameraTags =
     " -Make='Quarncam Imaging Corporation Ltd' -Model='QC 2000' -Software='fw 1.02' -Artist='A. Photographer'"
     " -Copyright='(c) test' -ImageDescription='a test picture' -ModifyDate='2004:05:06 07:08:09'"
     " -Orientation#=6 -XResolution=300 -YResolution=300 -ResolutionUnit#=2 -YCbCrPositioning#=2"
-    " -ExposureTime=0.004 -FNumber=2.8 -ExposureProgram#=2 -ISO=200 -DateTimeOriginal='2004:05:06 07:08:09'"
+    " -ExposureTime=0.004 -FNumber=2.8 -ExposureProgram#=2 -ISO=400 -DateTimeOriginal='2004:05:06 07:08:09'"
     " -CreateDate='2004:05:06 07:08:10' -ShutterSpeedValue=0.004 -ApertureValue=2.8 -BrightnessValue=1.5"
     " -ExposureCompensation=-0.7 -MaxApertureValue=2.0 -SubjectDistance=3.5 -MeteringMode#=5 -LightSource#=1"
     " -Flash#=16 -FocalLength=7.1 -SubjectArea='1024 768 400 300' -SubSecTime=12 -SubSecTimeOriginal=34"

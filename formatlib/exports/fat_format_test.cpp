@@ -283,6 +283,21 @@ TEST_F(FatFormatTest, ABootableFormatLaysTheTrackAlignedVolume) {
   }
 }
 
+// The formatter measures the card by its last block address: 4,000,002 sectors end at
+// 2,048,000,512 bytes, exactly 2048 decimal MB, which still gets 64 heads.
+TEST_F(FatFormatTest, AtExactlyTwoThousandFortyEightDecimalMegabytesFat32HasSixtyFourHeads) {
+  const std::string image = "sd-2048-decimal.img";
+  {
+    InstalledMachine machine(PlainCardMachine({"mmcsd", 4000002}, image));
+    ASSERT_EQ(DefaultFormat(kMmcSd, 0, 0, 2049), 1);
+  }
+  const BootFields boot = PartitionedVolume(image, image);
+  EXPECT_EQ(boot.FatBits(), 32);
+  EXPECT_EQ(boot.heads, 64u);
+  EXPECT_EQ(ReadFirstPartition(ReadCardSector(image, 0)).endHead, 63u);
+  std::filesystem::remove(test_support::ImagePath(image));
+}
+
 TEST_F(FatFormatTest, AboveTwoGigabytesTheDefaultFormatWritesFat32) {
   const std::string image = "sd-2049.img";
   constexpr std::uint64_t kSectors = 4003000;  // 2049 decimal MB

@@ -7,10 +7,14 @@
 #include "platform/ui/dialogs/prompter.h"
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/messages.h"
+#include "platform/ui/windows/window_api.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 namespace pradvik {
 namespace {
@@ -129,6 +133,61 @@ INSTANTIATE_TEST_SUITE_P(EveryCode, SmartMediaFormatTest,
                          });
 
 #ifndef FORMATLIB_LARGE_CARDS
+// A full format writes test patterns into every block and marks those that do not keep them. A
+// block whose writes fail but whose erases work reaches that mark: when the reader refuses the
+// mark too, the prompt says so and, answered Abort, the format ends as failed; when the mark
+// takes, the format goes on to a sound volume with the block listed bad.
+TEST(FullFormatMarks, AMarkThatFailsEndsTheFormatAsFailed) {
+  const struct {
+    const char* name;
+    std::string card;
+    BYTE deviceKind;
+    std::uint32_t block;
+  } cards[] = {
+      {"SmartMedia", R"({"kind":"sm","deviceCode":107)", kKindNewerSmartMedia, 100},
+      {"Memory Stick", R"({"kind":"ms","blocks":512,"pagesPerBlock":16)", kKindNewerMemoryStick, 101},
+  };
+  for (const auto& card : cards) {
+    for (const bool markFails : {false, true}) {
+      SCOPED_TRACE(std::string(card.name) + (markFails ? ", the mark fails" : ", the mark takes"));
+      const std::string image = std::string("full-mark-") + (card.deviceKind == kKindNewerSmartMedia ? "sm" : "ms") +
+                                (markFails ? "-fails" : "-takes") + ".img";
+      const std::string block = std::to_string(card.block);
+      const std::string faults = R"({"op":"write","block":)" + block + R"(,"times":"always"})" +
+                                 (markFails ? R"(,{"op":"mark","block":)" + block + R"(,"times":"always"})" : "");
+      InstalledMachine machine(
+          Reader("newer", card.card + R"(,"image":")" + image + R"(","faults":[)" + faults + "]}"));
+      LoadedLibrary library;
+      std::vector<std::string> prompts;
+      ui::TestDriver driver([](const std::string& what) { ADD_FAILURE() << what; });
+      driver.OnDialog(1000, [&](ui::HWND dialog) {
+        std::array<char, 256> text{};
+        ui::GetDlgItemTextA(dialog, 1004, text.data(), static_cast<int>(text.size()));
+        prompts.emplace_back(text.data());
+        driver.Click(dialog, 1000);  // Abort
+      });
+      ui::ScriptedPrompter prompter([](const std::string& what) { ADD_FAILURE() << what; });
+      DWORD mediaCode = 0;
+      BYTE busy = 0;
+      const int result = RunDoFormat(library, card.deviceKind, 1, 3, mediaCode, busy);
+      if (markFails) {
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(prompts.size(), 1U);
+        EXPECT_NE(prompts[0].find("Unable to mark the Block as Bad at"), std::string::npos) << prompts[0];
+        continue;
+      }
+      ASSERT_EQ(result, 1);
+      EXPECT_TRUE(prompts.empty());
+      const auto bytes = test_support::ReadImage(image);
+      const std::vector<std::uint32_t> bad = card.deviceKind == kKindNewerSmartMedia
+                                                 ? test_support::CheckSmartMediaImage(bytes, {512, 16, 512}).badBlocks
+                                                 : test_support::CheckStickImage(bytes, 512, 16).badBlocks;
+      EXPECT_NE(std::find(bad.begin(), bad.end(), card.block), bad.end());
+      test_support::ExpectSoundLogicalVolume(image + ".volume");
+    }
+  }
+}
+
 struct StickCase {
   int mediaCode;
   std::uint32_t blocks;

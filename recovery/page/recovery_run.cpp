@@ -276,6 +276,7 @@ recovery::RecoverySettings RecoveryRun::EngineSettings(const std::string& prefix
   settings.showThumbnails = ShowThumbNail != 0;
   settings.restoreAllFiles = RestoreAllFiles != 0;
   settings.scanFile = ScanFile != 0;
+  settings.scanFromSectorZero = AlwaysZero != 0;
   return settings;
 }
 
@@ -308,7 +309,7 @@ void RecoveryRun::Run() {
   page_.TimerOn = 1;
   recovery::RecoveryEngine engine(page_.CarveState, *source, *this);
   const recovery::RunSummary summary = engine.Run(EngineSettings(prefix), Facts());
-  if (summary.scanned) page_.ScanStart = static_cast<std::uint32_t>(summary.scanned->first);
+  if (!summary.scanned.empty()) page_.ScanStart = static_cast<std::uint32_t>(summary.scanned.front().first);
   Finish(summary);
 }
 

@@ -10,8 +10,18 @@ rm -rf "$run"
 mkdir -p "$run/runtime"
 chmod 700 "$run/runtime"
 cd "$run"
+# A run that brought files back starts the viewer through the program folder's link inside the
+# run folder, in a session of its own; on a loaded machine it may still be starting (making its
+# runtime folder there) when the script ends. The folder goes once no such viewer runs.
+viewers_ended() {
+  local tries
+  for ((tries = 0; tries < 200; ++tries)); do
+    pgrep -f -- "$run/" > /dev/null || return 0
+    sleep 0.05
+  done
+}
 # Card images make a run hundreds of megabytes: they go when it ends (TARNLOK_KEEP_RUNS=1 keeps them).
-[ -n "${TARNLOK_KEEP_RUNS:-}" ] || trap 'cd / && rm -rf "$run"' EXIT
+[ -n "${TARNLOK_KEEP_RUNS:-}" ] || trap 'cd / && viewers_ended; rm -rf "$run"' EXIT
 fail() { echo "$name: $*" >&2; exit 1; }
 # The program's name of a host path: drive Z: is the host's root.
 windows_path() { echo "Z:${1//\//\\}"; }

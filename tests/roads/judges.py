@@ -41,25 +41,69 @@ def complete_image(path):
     return bool(head and head["complete"])
 
 
-def whole_image(path, card, flash_kind, pages, ignored=False):
-    """A whole-card image holds exactly the card. With `ignored`, sectors the person chose to
-    Ignore may be zeros: such a difference answers "ignored" instead."""
+IGNORED = "ignored"
+
+
+class Allowance:
+    """The difference a listed outcome may leave, and nothing more: byte ranges of the card's view
+    (the read or write unit that held the fault), the raw flash block struck, and whether the
+    ranges must read as zeros (a read the person chose to Ignore) or may hold anything (a write)."""
+
+    def __init__(self, ranges, block=None, zeros=True):
+        self.ranges, self.block, self.zeros = ranges, block, zeros
+
+    def covers(self, at, end):
+        return any(first <= at and end <= last for first, last in self.ranges)
+
+
+def whole_image(path, card, flash_kind, pages, allow=None):
+    """A whole-card image holds exactly the card. With `allow`, a difference that lies wholly in
+    the allowed ranges (as zeros, for an ignored read) answers IGNORED instead."""
     image = read(path)
     head = header(image)
     if flash_kind and head and head["kind"] in (2, 8):
-        return checker("check_flash_backup.py", flash_kind, path, card, pages)
+        why = checker("check_flash_backup.py", flash_kind, path, card, pages)
+        if why and allow and allow.block is not None:
+            with tempfile.TemporaryDirectory() as work:
+                copy = os.path.join(work, "card.img")
+                write_zeroed_block(card, copy, flash_kind, pages, allow.block)
+                return IGNORED if not checker("check_flash_backup.py", flash_kind, path, copy, pages) else why
+        return why
     data = flash_view(card, flash_kind, pages) if flash_kind else read(card)
     if not head or head["complete"] != 1 or head["backup_kind"] != 2 or head["size"] != HEADER:
         return f"header {head}"
     body = image[HEADER:]
     if len(body) != len(data):
         return f"the image holds {len(body)} bytes of the card's {len(data)}"
-    if body == data:
+    return difference(data, body, allow, "the card's")
+
+
+def difference(wanted, got, allow, whose):
+    """None when equal; IGNORED when every differing sector lies in the allowed ranges (and reads
+    as zeros where it must); else where they first differ."""
+    if got == wanted:
         return None
-    differing = differing_sectors(data, body)
-    if ignored and zeros_only(body, differing):
-        return "ignored"
-    return f"{len(differing)} sectors differ from the card's, the first {differing[0] // SECTOR}"
+    differing = differing_sectors(wanted, got)
+    if allow and all(allow.covers(n, n + SECTOR) for n in differing) and (
+            not allow.zeros or zeros_only(got, differing)):
+        return IGNORED
+    return f"{len(differing)} sectors differ from {whose}, the first {differing[0] // SECTOR}"
+
+
+def write_zeroed_block(card, copy, kind, pages, block):
+    """A copy of a raw flash card whose block holds zeros in its pages (its spare bytes kept): what
+    an image of the card holds when the person let Ignore the block's read."""
+    flash = Card(card, kind, pages)
+    image = bytearray(flash.image)
+    at = block * flash.block_bytes
+    if kind == "ms":
+        image[at + 4:at + flash.block_bytes] = bytes(flash.block_bytes - 4)
+    else:
+        for page in range(pages):
+            start = at + page * flash.record
+            image[start:start + flash.page_bytes] = bytes(flash.page_bytes)
+    with open(copy, "wb") as out:
+        out.write(image)
 
 
 def differing_sectors(wanted, got):
@@ -118,44 +162,74 @@ def volume_offset(data):
     return start * SECTOR if data[450] in (0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E) else None
 
 
-def used_space_image(path, data):
+def used_space_image(path, data, allow=None):
     """A used-space image holds the volume's system area and one record and the data of every
     cluster with a non-zero entry in the first FAT, in FAT order (the card's bytes as its reader
-    shows them)."""
+    shows them). With `allow`, an image whose only difference is one allowed range read as zeros
+    answers IGNORED."""
     image = read(path)
     head = header(image)
     if not head or head["complete"] != 1 or head["backup_kind"] != 1:
         return f"header {head}"
+    layout = used_layout(data)
+    if isinstance(layout, str):
+        return layout
+    if head["fs"] != {12: 1, 16: 2, 32: 3}[layout["bits"]]:
+        return f"the header says file system {head['fs']} of a FAT{layout['bits']} volume"
+    body = used_space_body(data, layout)
+    if image[HEADER:] == body:
+        return None
+    for first, end in allow.ranges if allow else ():
+        if image[HEADER:] == used_space_body(data[:first] + bytes(end - first) + data[end:], layout):
+            return IGNORED
+    return f"the image's {len(image) - HEADER} bytes are not the {len(body)} of the volume's used space"
+
+
+def used_layout(data):
+    """Where a card's volume keeps its system area, FAT and clusters, or why it has none."""
     offset = volume_offset(data)
     if offset is None:
         return "an image of used space of a card without a FAT volume"
     v = Volume(data, offset)
     u = v.unit
-    if offset:
-        expected = [data[:offset + u]]
-    else:
-        expected = [data[:u], bytes(u)]
+    if not u or not v.cluster_sectors:
+        return "a volume whose boot sector gives no sector or cluster size"
+    fat_at = offset + max(v.reserved, 1) * u
+    root_at = fat_at + v.fats * v.fat_sectors * u
+    data_at = root_at + (0 if v.fat32 else v.root_entries * 32 + u - 1) // u * u
+    return dict(volume=v, offset=offset, fat_at=fat_at, root_at=root_at, data_at=data_at,
+                bits=v.entry_bits(len(data) - offset), cluster=v.cluster_sectors * u)
+
+
+def used_space_body(data, layout):
+    v, offset, u = layout["volume"], layout["offset"], layout["volume"].unit
+    expected = [data[:offset + u]] if offset else [data[:u], bytes(u)]
     if v.reserved > 1:
         expected.append(data[offset + u:offset + v.reserved * u])
-    fat_at = offset + max(v.reserved, 1) * u
-    fat = data[fat_at:fat_at + v.fat_sectors * u]
-    entry_bits = v.entry_bits(len(data) - offset)
-    if head["fs"] != {12: 1, 16: 2, 32: 3}[entry_bits]:
-        return f"the header says file system {head['fs']} of a FAT{entry_bits} volume"
-    root_at = fat_at + v.fats * v.fat_sectors * u
-    if entry_bits == 12:
+    fat = data[layout["fat_at"]:layout["fat_at"] + v.fat_sectors * u]
+    if layout["bits"] == 12:
         expected.append(fat)
     if not v.fat32:
-        expected.append(data[root_at:root_at + v.root_sectors() * u])
-    data_at = root_at + (0 if v.fat32 else v.root_entries * 32 + u - 1) // u * u
-    cluster = v.cluster_sectors * u
-    for entry_offset, value, number in fat_entries(fat, entry_bits):
-        at = data_at + (number - 2) * cluster
+        expected.append(data[layout["root_at"]:layout["root_at"] + v.root_sectors() * u])
+    cluster = layout["cluster"]
+    for entry_offset, value, number in fat_entries(fat, layout["bits"]):
+        at = layout["data_at"] + (number - 2) * cluster
         expected.append(struct.pack("<II", entry_offset, value) + data[at:at + cluster].ljust(cluster, b"\0"))
-    body = b"".join(expected)
-    if image[HEADER:] == body:
+    return b"".join(expected)
+
+
+def used_ranges(data):
+    """The byte ranges a used-space copy reads: the sectors before the volume, its boot and
+    reserved sectors and first FAT, the root directory and every cluster in use (the second FAT
+    is never read), or None when the card holds no volume to walk."""
+    layout = used_layout(data)
+    if isinstance(layout, str):
         return None
-    return f"the image's {len(image) - HEADER} bytes are not the {len(body)} of the volume's used space"
+    v, cluster, data_at = layout["volume"], layout["cluster"], layout["data_at"]
+    fat_end = layout["fat_at"] + v.fat_sectors * v.unit
+    fat = data[layout["fat_at"]:fat_end]
+    return [(0, fat_end), (layout["root_at"], data_at)] + [
+        (data_at + (n - 2) * cluster, data_at + (n - 1) * cluster) for _, _, n in fat_entries(fat, layout["bits"])]
 
 
 def fat_entries(fat, bits):
@@ -175,18 +249,13 @@ def fat_entries(fat, bits):
             yield n * width, value, n
 
 
-def same_card(source, target, ignored=False):
-    """A plain card written from the source holds the source's bytes from sector 0. With
-    `ignored`, sectors that read as zeros answer "ignored" instead."""
+def same_card(source, target, allow=None):
+    """A plain card written from the source holds the source's bytes from sector 0 (`allow` as
+    whole_image's)."""
     wanted, got = read(source), read(target)
     if len(got) < len(wanted):
         return f"the card ({len(got)} bytes) is smaller than the source ({len(wanted)})"
-    if got[:len(wanted)] == wanted:
-        return None
-    differing = differing_sectors(wanted, got)
-    if ignored and zeros_only(got, differing):
-        return "ignored"
-    return f"sector {differing[0] // SECTOR} differs from the source"
+    return difference(wanted, got[:len(wanted)], allow, "the source's")
 
 
 def flash_view(path, kind, pages, page_bytes=SECTOR, single=False):
@@ -215,30 +284,22 @@ def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
     return f"the boot block's disabled-block list leaves out {unlisted}" if unlisted else None
 
 
-def same_view(source, target, kind, pages, ignored=False):
-    """Two raw flash cards show a reader the same logical sectors (`ignored` as same_card's)."""
+def same_view(source, target, kind, pages, allow=None):
+    """Two raw flash cards show a reader the same logical sectors (`allow` as whole_image's)."""
     wanted, got = flash_view(source, kind, pages), flash_view(target, kind, pages, single=True)
-    if wanted == got:
-        return None
     if len(wanted) != len(got):
         return f"the cards show {len(wanted)} and {len(got)} bytes"
-    differing = differing_sectors(wanted, got)
-    if ignored and zeros_only(got, differing):
-        return "ignored"
-    return f"logical sector {differing[0] // SECTOR} differs from the source's"
+    return difference(wanted, got, allow, "the source's")
 
 
-def holds_image(image_path, target, kind, pages):
+def holds_image(image_path, target, kind, pages, allow=None):
     """A card restored from a whole image of plain sectors holds the image's sectors from 0, as
     the reader shows the card."""
     body = read(image_path)[HEADER:]
     got = flash_view(target, kind, pages, single=True) if kind else read(target)
     if len(got) < len(body):
         return f"the card ({len(got)} bytes) is smaller than the image ({len(body)})"
-    if got[:len(body)] == body:
-        return None
-    first = next(n for n in range(0, len(body), SECTOR) if got[n:n + SECTOR] != body[n:n + SECTOR])
-    return f"sector {first // SECTOR} differs from the image's"
+    return difference(body, got[:len(body)], allow, "the image's")
 
 
 def sound_volume(data, card_bytes):
@@ -264,6 +325,64 @@ def sound_volume(data, card_bytes):
         if listing.returncode != 0:
             return "mtools cannot list the volume: " + listing.stderr.strip()
     return None
+
+
+# Boot sector fields a format lays down: offset, width.
+BOOT_FIELDS = {"hidden": (28, 4), "cluster_sectors": (13, 1), "root_entries": (17, 2), "reserved": (14, 2),
+               "fat_sectors": (22, 2)}
+
+
+# How the system spells an unlabelled volume, which the program writes for the rules' blank or
+# zero label (a label of blanks is one fsck.fat would drop).
+UNLABELLED = b"NO NAME    "
+
+
+def formatted_now(data, old, layouts, card_bytes):
+    """The card was formatted by this run: a sound volume spanning the card, no file of the card
+    left (but a Memory Stick's MEMSTICK.IND), and a boot sector whose fields are those of one of
+    the format rules' `layouts` for the card's size and road (format_layout.py; None where the
+    rules leave it open), new unless the rules keep the old one (a floppy's quick format)."""
+    why = sound_volume(data, card_bytes)
+    if why:
+        return why
+    kept = {name for layout in layouts or () for name in layout.get("files", ())}
+    left = sorted(name for name in card_files(data) if name.upper() not in kept)
+    if left:
+        return f"files of the card are left after the format: {left[:3]}"
+    if layouts is None:
+        return None
+    reasons = [laid_out(data, old, layout, card_bytes) for layout in layouts]
+    if None in reasons:
+        return None
+    # The complaint of a layout that starts where the volume does says most.
+    offset = volume_offset(data)
+    return next((why for why, layout in zip(reasons, layouts) if layout["start"] * SECTOR == offset), reasons[0])
+
+
+def laid_out(data, old, layout, card_bytes):
+    offset = volume_offset(data)
+    if offset != layout["start"] * SECTOR:
+        return f"the volume starts at sector {offset // SECTOR}, the rules place it at {layout['start']}"
+    boot, old_boot = data[offset:offset + SECTOR], old[offset:offset + SECTOR]
+    if layout.get("keeps_boot"):
+        return None if boot == old_boot else "a quick format wrote a new boot sector over the disk's own"
+    if boot == old_boot and layout["road"] != "raw flash":
+        return "the boot sector is the card's old one"
+    return boot_fields_differ(boot, layout, Volume(data, offset).entry_bits(card_bytes - offset))
+
+
+def boot_fields_differ(boot, layout, bits):
+    wrong = [f"{name} {int.from_bytes(boot[at:at + width], 'little')} (the rules: {layout[name]})"
+             for name, (at, width) in BOOT_FIELDS.items()
+             if layout.get(name) is not None and int.from_bytes(boot[at:at + width], "little") != layout[name]]
+    total = struct.unpack_from("<H", boot, 19)[0] or struct.unpack_from("<I", boot, 32)[0]
+    if layout.get("total") is not None and total != layout["total"]:
+        wrong.append(f"total sectors {total} (the rules: {layout['total']})")
+    if layout.get("fat_bits") and bits != layout["fat_bits"]:
+        wrong.append(f"FAT{bits} (the rules: FAT{layout['fat_bits']})")
+    if layout.get("label") is not None and boot[43:54] not in (layout["label"], UNLABELLED):
+        wrong.append(f"label {bytes(boot[43:54])!r} (the rules: {layout['label']!r})")
+    return "the boot sector's " + ", ".join(wrong) if wrong else None
 
 
 def label_remarks_only(report):

@@ -20,8 +20,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cards  # noqa: E402
+import expected  # noqa: E402
+import format_layout  # noqa: E402
 import generate  # noqa: E402
 import judges  # noqa: E402
+import lists  # noqa: E402
 import program  # noqa: E402
 import scenario  # noqa: E402
 import tables  # noqa: E402
@@ -36,6 +39,8 @@ SWAP_BOX = "Please insert a new blank writable media"
 NO_MEDIA = "Media NOT present"
 # A raw flash card's run cancelled in the media type or the block map's dialog.
 STOPPED_BEFORE_READING = ("media-size/Cancel", "block-map/Yes")
+# The kinds of pass, by the first words of their reason.
+PASS_KINDS = ("success right", "failure expected", "recovery", "declined")
 
 
 def digest(path):
@@ -102,13 +107,8 @@ def run_case(index, values, work, keep):
     except Exception as error:  # a judge that cannot read what the run left is a finding too
         verdict, reason = "fail", f"the judge failed: {error!r}"
     if verdict == "fail":
-        listed = tables.listed_reason(tables.LISTED, values)
-        # A duplicate the person let Ignore a read is listed when the zeros are its only difference.
-        if values["operation"] == "duplicate" and values["event"].startswith("read-fault/Ignore"):
-            listed = listed if reason.endswith("ignored") else None
-        known = tables.listed_reason(tables.KNOWN_OPEN, values)
-        verdict, reason = ("listed", f"{listed}; {reason}") if listed and "wrong result" in reason else (
-            ("known", f"{known}; {reason}") if known else (verdict, reason))
+        known = tables.listed_reason(lists.KNOWN_OPEN, values)
+        verdict, reason = ("known", f"{known}; {reason}") if known else (verdict, reason)
     # Cards take room: a case's folder stays only when asked for (a case run alone keeps it).
     if not keep:
         shutil.rmtree(case.folder, ignore_errors=True)
@@ -152,7 +152,7 @@ def judged(case, values):
         images["image"] = output_image(images)
     if case.family == "recover":
         return recovery_verdict(case, values, images, machine, result, changed)
-    return verdict_of(case, values, images, result, changed)
+    return verdict_of(case, values, images, machine, result, changed)
 
 
 def refused_verdict(values, changed):
@@ -208,7 +208,8 @@ def recovery_verdict(case, values, images, machine, result, changed):
     told = [m for m in messages if not any(a in m for a in RECOVERY_ASKING + (NOTHING_FOUND,))]
     # A file being written when the output disk filled up stays as far as it got; what a drive
     # that went away holds is its own.
-    wrong = [] if values["event"] == "output-pulled" else judges.wrong_under_name(known, files, view, cut=bool(told))
+    full = values["event"] in ("output-full", "low-space/Yes")
+    wrong = [] if values["event"] == "output-pulled" else judges.wrong_under_name(known, files, view, cut=full)
     if wrong:
         return "fail", f"a photograph's name holds other bytes: {wrong[:3]}"
     if wanted and any(NOTHING_FOUND in m for m in messages):
@@ -219,9 +220,11 @@ def recovery_verdict(case, values, images, machine, result, changed):
         return "fail", f"the output drive went away, no word names its folder: {last_words(result)}"
     if values["event"] in STOPPED_BEFORE_READING and files:
         return "fail", f"the run was cancelled before it read the card, yet files came back: {sorted(files)[:3]}"
-    if missing and not told and values["event"] not in STOPPED_BEFORE_READING + ("cancel/Yes",):
+    if missing and not expected.loss_excused(values):
+        return "fail", f"{missing} not brought back" + (f", told: {told[-1][:80]}" if told else "")
+    if missing and not told and not expected.own_choice(values):
         return "fail", f"{missing} not brought back, without a word why"
-    return "pass", (f"{len(wanted) - len(missing)} of {len(wanted)} files back"
+    return "pass", (f"recovery: {len(wanted) - len(missing)} of {len(wanted)} files back"
                     + (f", told: {told[-1][:80]}" if told else ""))
 
 
@@ -276,13 +279,16 @@ def last_words(result):
     return messages[-1] if messages else (result.error.strip()[-200:] or "no message")
 
 
-def verdict_of(case, values, images, result, changed):
+def verdict_of(case, values, images, machine, result, changed):
+    """The run's outcome against the one the case's values make right (expected.py), then the
+    result: right, or different only as a listed outcome allows."""
     messages = result.messages()
     succeeded = any(SUCCESS[case.family] in m for m in messages)
-    told = any(not any(a in m for a in ASKING) for m in messages)
+    told = [m for m in messages if not any(a in m for a in ASKING)]
+    want = expected.expected(values, fault_met(case, values, images, machine))
     if "bystander" in changed:
         return "fail", "the card in the other reader of the same model was written"
-    if values["event"] == "declined":
+    if want.outcome == expected.DECLINED:
         written = changed & {"source", "target"}
         return ("fail", f"declined, yet the {', '.join(sorted(written))} card was written") if written else (
             ("fail", "declined, yet success was said") if succeeded else ("pass", "declined, nothing written"))
@@ -291,13 +297,118 @@ def verdict_of(case, values, images, result, changed):
     if case.family == "restore" and "image" in changed:
         return "fail", "the backup image was changed"
     if not succeeded:
-        if not told:
-            return "fail", "failure without a word: " + last_words(result)
-        if case.family == "backup" and judges.complete_image(images["image"]):
-            return "fail", "failure said, yet an image claims to be complete"
-        return "pass", "failure told: " + last_words(result)
-    why = right_result(case, values, images)
-    return ("fail", f"success said over a wrong result: {why}") if why else ("pass", "success, result right")
+        return failure_verdict(case, want, images, result, told, changed)
+    if want.outcome == expected.FAILURE:
+        return "fail", f"success said where failure is right ({want.why}): {last_words(result)}"
+    allow = allowance(case, values, images, machine)
+    why = right_result(case, values, images, allow)
+    if why == judges.IGNORED:
+        listed = tables.listed_reason(lists.LISTED, values)
+        return ("listed", listed) if listed else ("fail", "success said over a difference no list names")
+    return ("fail", f"success said over a wrong result: {why}") if why else ("pass", "success right")
+
+
+def failure_verdict(case, want, images, result, told, changed):
+    """A run that did not say success: right only where the case makes failure right (or may), told
+    in the words the case calls for, with no image claiming to be complete and, for a refusal,
+    every card as it was."""
+    if want.outcome == expected.SUCCESS:
+        return "fail", f"a sound card refused ({want.why}): {last_words(result)}"
+    if not told:
+        return "fail", "failure without a word: " + last_words(result)
+    if want.words and not any(want.words in m for m in told):
+        return "fail", f"failure told without {want.words!r} ({want.why}): {last_words(result)}"
+    if case.family == "backup" and judges.complete_image(images["image"]):
+        return "fail", "failure said, yet an image claims to be complete"
+    written = changed & {"source", "target"} if want.refusal else set()
+    if written:
+        return "fail", f"refused ({want.why}), yet the {', '.join(sorted(written))} card was written"
+    return "pass", "failure expected: " + last_words(result)
+
+
+def struck_fault(values, images, machine):
+    """The fault the case's event sets, on the card it strikes, or None."""
+    struck = images.get("target") if scenario.struck_card(values) == "target" else images["source"]
+    return next((f for r in machine["readers"] if r["card"]["image"] == struck for f in r["card"].get("faults", [])),
+                None)
+
+
+def fault_met(case, values, images, machine):
+    """Whether the run must touch the faulted sector, where the operation leaves part of the card
+    alone: used space copied or restored, a quick format's system area; None when unknown."""
+    fault = struck_fault(values, images, machine)
+    if fault is None or "sector" not in fault:
+        return None
+    sector, operation = fault["sector"], values["operation"]
+    at = sector * judges.SECTOR
+    old = judges.read(os.path.join(case.cards, values["card"] + ".img"))
+    if operation in ("backup-used", "restore-used"):
+        ranges = judges.used_ranges(old)
+        return None if ranges is None else any(first <= at < end for first, end in ranges)
+    if operation == "format-quick":
+        ends = quick_format_ends(values, old)
+        if not ends:
+            return None
+        return True if sector < min(ends) else (False if sector >= max(ends) else None)
+    return None
+
+
+def quick_format_ends(values, old):
+    """The sectors below which a quick format clears the card, by each layout the format rules
+    allow, or None when unknown."""
+    layouts = format_layout.layouts(values)
+    if layouts is None:
+        return None
+    ends = []
+    for layout in layouts:
+        if layout.get("keeps_boot"):
+            if judges.volume_offset(old) != 0:
+                return None
+            volume = judges.Volume(old, 0)
+            ends.append(1 + volume.root_entries * 32 // volume.unit + volume.fats * volume.fat_sectors)
+        elif layout.get("fat_sectors") is None:
+            return None
+        else:
+            ends.append(layout["start"] + 2 * layout["fat_sectors"] + 33)
+    return ends
+
+
+def allowance(case, values, images, machine):
+    """The one difference a listed outcome may leave: the unit of the read or write that held the
+    fault (plain cards: its sector, the 63-sector block a run moves at once, 1 sector on floppy
+    drives, and its cluster; raw flash: the logical block the struck block carries), as zeros
+    for a read."""
+    kind, _, answer = values["event"].partition("/")
+    fault = struck_fault(values, images, machine)
+    if not answer.startswith("Ignore") or fault is None:
+        return None
+    zeros = kind == "read-fault"
+    if "block" in fault:
+        flash = tables.kind_of(values["card"])
+        pages = scenario.pages(values["card"])
+        logical = judges.Card(images["source"], flash, pages).logical(fault["block"])
+        if logical is None:
+            return judges.Allowance([], fault["block"], zeros)
+        first, end = logical * pages, (logical + 1) * pages
+        return judges.Allowance([(first * judges.SECTOR, end * judges.SECTOR),
+                                 (first // 63 * 63 * judges.SECTOR, -(-end // 63) * 63 * judges.SECTOR)],
+                                fault["block"], zeros)
+    sector = fault["sector"]
+    unit = 1 if values["reader"] in ("floppy",) else 63
+    ranges = [(sector * judges.SECTOR, (sector + 1) * judges.SECTOR),
+              (sector // unit * unit * judges.SECTOR, (sector // unit + 1) * unit * judges.SECTOR)]
+    return judges.Allowance(ranges + cluster_of(images["source"], sector), None, zeros)
+
+
+def cluster_of(card, sector):
+    """The byte range of the cluster that holds the sector on the card's volume, if it has one."""
+    data = judges.read(card)
+    layout = judges.used_layout(data)
+    at = sector * judges.SECTOR
+    if isinstance(layout, str) or at < layout["data_at"] or not layout["cluster"]:
+        return []
+    first = layout["data_at"] + (at - layout["data_at"]) // layout["cluster"] * layout["cluster"]
+    return [(first, first + layout["cluster"])]
 
 
 def card_view(path, flash, pages, page_bytes=judges.SECTOR):
@@ -305,50 +416,79 @@ def card_view(path, flash, pages, page_bytes=judges.SECTOR):
     return judges.flash_view(path, flash, pages, page_bytes) if flash else judges.read(path)
 
 
-def right_result(case, values, images):
+def right_result(case, values, images, allow):
     card = values["card"]
     flash = tables.kind_of(card) if tables.kind_of(card) in tables.FLASH else None
     pages = scenario.pages(card)
     if case.family == "backup":
-        return backup_right(values, images, flash, pages)
+        return backup_right(values, images, flash, pages, allow)
     if case.family == "format":
-        data = card_view(images["source"], flash, pages, cards.page_bytes(card))
-        why = judges.sound_volume(data, len(data))
-        if why or not flash:
-            return why
-        return judges.bad_blocks_kept(images["source"], flash, pages, cards.page_bytes(card),
-                                      tables.CARDS[card].get("bad", []))
+        return formatted_right(case, values, images, flash, pages, allow)
     if case.family == "duplicate":
-        ignored = values["event"].startswith("read-fault/Ignore")
-        return judges.same_view(images["source"], images["target"], flash, pages, ignored) if flash else (
-            judges.same_card(images["source"], images["target"], ignored))
-    return restored(case, values, images, flash, pages)
+        return judges.same_view(images["source"], images["target"], flash, pages, allow) if flash else (
+            judges.same_card(images["source"], images["target"], allow))
+    return restored(case, values, images, flash, pages, allow)
 
 
-def backup_right(values, images, flash, pages):
+def formatted_right(case, values, images, flash, pages, allow):
+    """The card formatted by this run as the format rules lay it out; a raw flash card keeps its
+    factory-bad blocks marked. An ignored write may leave its own sector as the card held it."""
+    card = values["card"]
+    data = card_view(images["source"], flash, pages, cards.page_bytes(card))
+    old = card_view(os.path.join(case.cards, card + ".img"), flash, pages, cards.page_bytes(card))
+    layouts = format_layout.layouts(values)
+    why = judges.formatted_now(data, old, layouts, len(data))
+    if why and allow and not flash:
+        patched = bytearray(data)
+        for first, end in allow.ranges[:1]:
+            patched[first:end] = bytes(end - first)
+        why = judges.IGNORED if not judges.formatted_now(bytes(patched), old, layouts, len(data)) else why
+    if why or not flash:
+        return why
+    return judges.bad_blocks_kept(images["source"], flash, pages, cards.page_bytes(card),
+                                  tables.CARDS[card].get("bad", []))
+
+
+def backup_right(values, images, flash, pages, allow=None):
     """The image holds the card; a used-space backup of a volume it cannot walk asks, and on Yes
     copies the whole card."""
     head = judges.header(judges.read(images["image"])[:judges.HEADER]) or {}
     if head.get("backup_kind") == 2:
-        ignored = "Ignore" in values["event"]
-        return judges.whole_image(images["image"], images["source"], flash, pages, ignored)
-    return judges.used_space_image(images["image"], card_view(images["source"], flash, pages))
+        return judges.whole_image(images["image"], images["source"], flash, pages, allow)
+    return judges.used_space_image(images["image"], card_view(images["source"], flash, pages), allow)
 
 
-def restored(case, values, images, flash, pages):
+def restored(case, values, images, flash, pages, allow):
     """A restored card holds what its image holds, as the card's reader shows it."""
     target = images["target_description"]["kind"]
     kind = (judges.header(judges.read(images["image"])[:judges.HEADER]) or {}).get("kind")
     if kind in (2, 8):
         if case.operation != "restore-same":
             return "a raw flash image was written onto a card of another kind or size"
-        return judges.checker("check_flash_restore.py", flash, images["source"], images["target"], pages)
+        why = judges.checker("check_flash_restore.py", flash, images["source"], images["target"], pages)
+        return why and (judges.same_view(images["source"], images["target"], flash, pages, allow) if allow else why)
     if judges.header(judges.read(images["image"]))["backup_kind"] == 1:
         view = flash if target in tables.FLASH else None
-        return judges.same_files(card_view(images["source"], flash, pages), card_view(images["target"], view, pages))
+        source, got = card_view(images["source"], flash, pages), card_view(images["target"], view, pages)
+        why = judges.same_files(source, got)
+        return why and (used_space_difference(source, got, allow) if allow else why)
     target_pages = cards.pages_per_block(cards.target_name("sm-32-photos")) if target == "sm" else pages
     return judges.holds_image(images["image"], images["target"], target if target in tables.FLASH else None,
-                              target_pages)
+                              target_pages, allow)
+
+
+def used_space_difference(source, target, allow):
+    """IGNORED when the restored card differs from the source's used space only in the allowed
+    ranges, else where it differs."""
+    ranges = judges.used_ranges(source)
+    if ranges is None:
+        return "the source holds no volume whose used space could be restored"
+    for first, end in ranges:
+        for at in range(first, end, judges.SECTOR):
+            if target[at:at + judges.SECTOR] != source[at:at + judges.SECTOR] and not allow.covers(
+                    at, at + judges.SECTOR):
+                return f"sector {at // judges.SECTOR} of the used space differs from the source's"
+    return judges.IGNORED
 
 
 def chosen(args, cases):
@@ -366,10 +506,11 @@ def main():
     parser.add_argument("--case", help="these cases only (numbers, comma-separated)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--report")
-    parser.add_argument("--keep", action="store_true", help="keep every case's folder (--case keeps its own)")
+    parser.add_argument("--keep", action="store_true", help="keep every case's folder (one --case keeps its own)")
     parser.add_argument("--tidy", action="store_true", help="remove the made cards (gigabytes) when done")
     args = parser.parse_args()
-    args.keep = args.keep or bool(args.case)
+    # One case run alone keeps its folder for a look; more would keep gigabytes.
+    args.keep = args.keep or (bool(args.case) and "," not in args.case)
     program.PROGRAM = os.path.abspath(args.program)
     work = os.path.abspath(args.work)
     started = time.monotonic()
@@ -395,7 +536,9 @@ def run_cases(args, work, started):
                       f"  run it alone: scripts/road-matrix --case {index}", flush=True)
     rows.sort()
     counts = {v: sum(1 for r in rows if r[1] == v) for v in ("pass", "fail", "known", "listed", "skipped")}
+    kinds = {kind: sum(1 for r in rows if r[1] == "pass" and r[2].startswith(kind)) for kind in PASS_KINDS}
     summary = (f"{len(rows)} cases of {len(cases)}: " + ", ".join(f"{n} {v}" for v, n in counts.items())
+               + " (passes: " + ", ".join(f"{n} {kind}" for kind, n in kinds.items()) + ")"
                + f" in {time.monotonic() - started:.0f} s")
     report = "".join(f"{i}\t{generate.name_of(cases[i - 1])}\t{v}\t{r}\n" for i, v, r in rows) + summary + "\n"
     if args.report:

@@ -161,18 +161,6 @@ KNOWN_OPEN = [
      "photographs past 10 MiB cut, films cut at FF D8, fill bytes, free space before the newest deleted entry"),
 ]
 
-# Outcomes the program is asked to give that the rules would call unsound: the error prompt's
-# Ignore skips the block and the run goes on to say success.
-LISTED = [
-    (dict(operation="backup-*", event="read-fault/Ignore*"),
-     "a block the person chose to Ignore is held in the backup as zeros and the run says success"),
-    (dict(operation="duplicate", event="read-fault/Ignore*"),
-     "a block the person chose to Ignore is copied as zeros and the run says success"),
-    (dict(operation="*", event="write-fault/Ignore*"),
-     "a write the person chose to Ignore is skipped and the run says success"),
-]
-
-
 def matches(pattern, case):
     return all(any(value_matches(w, case[key]) for w in (want if isinstance(want, tuple) else (want,)))
                for key, want in pattern.items())

@@ -62,6 +62,7 @@ constexpr std::array kFaultNames{
     Named<FaultOperation>{"write", FaultOperation::Write},
     Named<FaultOperation>{"erase", FaultOperation::Erase},
     Named<FaultOperation>{"readSpare", FaultOperation::ReadSpare},
+    Named<FaultOperation>{"mark", FaultOperation::Mark},
 };
 
 // What a card of each kind holds when the description gives no size.
@@ -196,6 +197,9 @@ Fault ParseFault(const Json& object, const std::string& path) {
   if (reader.Has("sector") == reader.Has("block")) Reader::Fail(path, "needs either sector or block");
   if (fault.operation == FaultOperation::ReadSpare && !reader.Has("block")) {
     Reader::Fail(reader.Key("op"), "readSpare needs a block");
+  }
+  if (fault.operation == FaultOperation::Mark && !reader.Has("block")) {
+    Reader::Fail(reader.Key("op"), "mark needs a block");
   }
   if (reader.Has("sector")) fault.sector = static_cast<std::uint32_t>(reader.Number("sector", 0, 0, UINT32_MAX));
   if (reader.Has("block")) fault.block = static_cast<std::uint32_t>(reader.Number("block", 0, 0, UINT32_MAX));

@@ -23,7 +23,9 @@ enum class Firmware { None, Older, Newer, Wide };
 enum class CardKind { None, CompactFlash, SmartMedia, MemoryStick, MemoryStickPro, MmcSd, Floppy };
 // ReadSpare: the reader's command that reads a raw flash block's redundant (SmartMedia) or extra
 // (Memory Stick) data; the firmware's own look at them, which maps the card, never fails.
-enum class FaultOperation { Read, Write, Erase, ReadSpare };
+// Mark: the reader's command that writes a raw flash block's bad-block mark (SmartMedia's page
+// write with the mark flag, either kind's redundant or extra-data write); the block stays as it was.
+enum class FaultOperation { Read, Write, Erase, ReadSpare, Mark };
 
 // A failing read, write or erase at a sector (plain cards) or a block (raw flash).
 struct Fault {

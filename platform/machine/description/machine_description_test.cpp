@@ -103,6 +103,9 @@ TEST(MachineDescription, FaultsAndPulledCards) {
   const std::string flash = R"({"version":1,"readers":[{"maker":true,"card":{"kind":"ms","faults":[{"op":"readSpare",)";
   EXPECT_EQ(Parse(flash + R"("block":9}]}}]})").readers[0].card.faults[0].operation, FaultOperation::ReadSpare);
   EXPECT_NE(Refusal(flash + R"("sector":9}]}}]})").find("faults[0].op: readSpare needs a block"), std::string::npos);
+  const std::string mark = R"({"version":1,"readers":[{"maker":true,"card":{"kind":"sm","faults":[{"op":"mark",)";
+  EXPECT_EQ(Parse(mark + R"("block":9}]}}]})").readers[0].card.faults[0].operation, FaultOperation::Mark);
+  EXPECT_NE(Refusal(mark + R"("sector":9}]}}]})").find("faults[0].op: mark needs a block"), std::string::npos);
 }
 
 TEST(MachineDescription, BlockListsNameBlocksOfTheCardOnce) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/layouts/byte_order.h"
+
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 namespace machine {
@@ -159,6 +162,46 @@ TEST_P(FatVolumeTest, MtoolsAndFsckAcceptWhatWeWrote) {
   EXPECT_EQ(rootListing.output.find("Gone soon"), std::string::npos) << rootListing.output;
   ExpectFsckClean();
   ExpectFreeSpaceAsMtools(volume);
+}
+
+// FAT copy `copy` of an image whose volume starts at its first sector, as the boot sector places it.
+std::vector<std::uint8_t> FatCopy(const std::filesystem::path& path, std::uint32_t copy) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> boot(512);
+  in.read(reinterpret_cast<char*>(boot.data()), static_cast<std::streamsize>(boot.size()));
+  const std::uint64_t sectorsPerFat = win::ReadLe32(boot, 36);
+  in.seekg(static_cast<std::streamoff>((win::ReadLe16(boot, 14) + copy * sectorsPerFat) * 512));
+  std::vector<std::uint8_t> fat(sectorsPerFat * 512);
+  in.read(reinterpret_cast<char*>(fat.data()), static_cast<std::streamsize>(fat.size()));
+  return fat;
+}
+
+// With mirroring switched off (flags bit 7) a FAT32 volume keeps its table in the one FAT the
+// flags name: the driver writes that one and leaves the other as it was; mtools reads the file.
+TEST(FatVolumeMirroring, AnUnmirroredFat32VolumeWritesOnlyItsActiveFat) {
+  const auto image = test_support::MakeImage("unmirrored.img", FatKind::Fat32, false);
+  {
+    std::fstream file(image.path, std::ios::binary | std::ios::in | std::ios::out);
+    std::vector<std::uint8_t> boot(512);
+    file.read(reinterpret_cast<char*>(boot.data()), static_cast<std::streamsize>(boot.size()));
+    test_support::PatchLe(boot, 40, 2, 0x81);  // no mirroring, FAT 1 active
+    file.seekp(0);
+    file.write(reinterpret_cast<const char*>(boot.data()), static_cast<std::streamsize>(boot.size()));
+  }
+  const auto inactiveBefore = FatCopy(image.path, 0);
+  const auto activeBefore = FatCopy(image.path, 1);
+  const auto text = test_support::Pattern(9000, 5);
+  {
+    auto open = test_support::Open(image);
+    ASSERT_TRUE(open.volume);
+    auto file = open.volume->CreateFile("Written unmirrored.bin");
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_TRUE(open.volume->Write(file->place, 0, text).ok());
+    EXPECT_EQ(test_support::ReadWhole(*open.volume, "Written unmirrored.bin"), text);
+  }
+  EXPECT_TRUE(FatCopy(image.path, 0) == inactiveBefore) << "the inactive FAT was written";
+  EXPECT_FALSE(FatCopy(image.path, 1) == activeBefore) << "the active FAT was not written";
+  EXPECT_EQ(test_support::ReadWithMtools(image, "::/Written unmirrored.bin"), Text(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FatVolumeTest,

@@ -80,6 +80,12 @@ void Finish(const Context& context, FlashResult result, Sense failure) {
   context.request.Complete(static_cast<std::uint32_t>(context.request.Out().size()));
 }
 
+// The block a command names: a Memory Stick's by number, a SmartMedia's by its page.
+std::uint32_t CommandBlock(const Context& context) {
+  if (StickOf(context) != nullptr) return StickBlock(context.command);
+  return static_cast<std::uint32_t>(SmartMediaPage(context.command) / context.card.Flash()->Geometry().pagesPerBlock);
+}
+
 bool IsMemoryStickPro(const CardMedia& card) { return card.Kind() == CardKind::MemoryStickPro; }
 
 void Identify(const Context& context) {
@@ -137,9 +143,7 @@ void ReadExtra(const Context& context) {
 void Erase(const Context& context) {
   if (!MayChange(context)) return;
   FlashCard& flash = *context.card.Flash();
-  const auto block = StickOf(context) != nullptr
-                         ? StickBlock(context.command)
-                         : static_cast<std::uint32_t>(SmartMediaPage(context.command) / flash.Geometry().pagesPerBlock);
+  const std::uint32_t block = CommandBlock(context);
   // A Memory Stick erase also names the logical block and a flag (byte 6, or byte 0 of the
   // command-last block): the firmware's bookkeeping; the block itself is simply erased.
   const FlashResult result = flash.Nand().Erase(block);
@@ -153,7 +157,9 @@ void WriteSmartMedia(const Context& context, SmartMediaCard& smartMedia) {
   if ((context.command.length & win::kVendorBadBlockMark) != 0) {
     // A mark past the card's last block lands nowhere and must not be answered as written.
     if (page >= smartMedia.Geometry().Pages()) return context.request.Fail(sense::kLbaOutOfRange);
-    smartMedia.MarkBad(static_cast<std::uint32_t>(page / smartMedia.Geometry().pagesPerBlock));
+    const auto block = static_cast<std::uint32_t>(page / smartMedia.Geometry().pagesPerBlock);
+    if (smartMedia.Nand().MarkFails(block)) return Finish(context, FlashResult::Failed, sense::kWriteError);
+    smartMedia.MarkBad(block);
     return Finish(context, FlashResult::Ok, sense::kWriteError);
   }
   const auto data = WriteData(context);
@@ -188,6 +194,7 @@ void WriteRedundant(const Context& context) {
   if (!MayChange(context)) return;
   FlashCard& flash = *context.card.Flash();
   const auto bytes = context.request.Out();
+  if (flash.Nand().MarkFails(CommandBlock(context))) return Finish(context, FlashResult::Failed, sense::kWriteError);
   if (StickOf(context) != nullptr) {
     const auto extra = bytes.first(std::min(bytes.size(), kExtraSize));
     return Finish(context, flash.Nand().ProgramExtra(StickBlock(context.command), extra), sense::kWriteError);

@@ -48,6 +48,8 @@ class NandArray {
 
   // Uses up an injected fault of the reader's spare-data read at the block; true when it fires.
   bool SpareReadFails(std::uint32_t block) { return TakeFault(FaultOperation::ReadSpare, block); }
+  // Uses up an injected fault of the reader's bad-block mark write at the block.
+  bool MarkFails(std::uint32_t block) { return TakeFault(FaultOperation::Mark, block); }
 
   bool PageErased(std::uint64_t page);
   bool Defective(std::uint32_t block) const;

@@ -163,6 +163,34 @@ TEST_F(FlashProtocolTest, LogicalSectorsFollowRawWritesAndErases) {
   EXPECT_EQ(Data('F', read900, 512), Bytes(512, 0xFF));
 }
 
+// A block address field is kept twice in the redundant area: a first copy that fails its parity,
+// or was cleared to the information structure's 0x0000, leaves the block found through the
+// second; with both damaged no block holds the sector.
+TEST_F(FlashProtocolTest, ADamagedFirstAddressFieldIsReadFromItsCopy) {
+  const std::uint32_t page = 1021 * 32;
+  const Bytes read901{0x28, 0, 0, 0, 0x70, 0xA0, 0, 0, 1, 0};  // sector 901 x 32
+  const std::uint16_t field = EncodeBlockAddress(901);
+  // Damage as programming over the area can do it: bits only cleared.
+  const std::uint16_t oneBitCleared = field & (field - 1);
+  ASSERT_FALSE(DecodeBlockAddress(oneBitCleared).has_value());
+  for (const std::uint16_t damaged : {oneBitCleared, std::uint16_t{0}}) {
+    SCOPED_TRACE(damaged);
+    ASSERT_EQ(Send('F', Last(0x83, page, 0, 0), 2).status, 0);
+    ASSERT_EQ(Send('F', Last(0x86, page, 0x41, 901), 512, kOut, Bytes(512, 0x3C)).status, 0);
+    ASSERT_EQ(Data('F', read901, 512), Bytes(512, 0x3C));
+    Bytes spare(16, 0xFF);
+    spare[kBlockAddressAt] = static_cast<std::uint8_t>(damaged >> 8);
+    spare[kBlockAddressAt + 1] = static_cast<std::uint8_t>(damaged);
+    ASSERT_EQ(Send('F', Last(0x90, page, 0, 16), 16, kOut, spare).status, 0);
+    const Bytes redundant = Data('F', Last(0x8B, page, 0, 16), 16);
+    EXPECT_EQ(redundant[kBlockAddressAt] << 8 | redundant[kBlockAddressAt + 1], damaged);
+    EXPECT_EQ(Data('F', read901, 512), Bytes(512, 0x3C)) << "found through the second copy";
+    spare[kBlockAddressAt + 5] = spare[kBlockAddressAt + 6] = 0;  // the second copy, bytes 11-12
+    ASSERT_EQ(Send('F', Last(0x90, page, 0, 16), 16, kOut, spare).status, 0);
+    EXPECT_EQ(Data('F', read901, 512), Bytes(512, 0xFF)) << "no block holds it";
+  }
+}
+
 TEST_F(FlashProtocolTest, MemoryStickExtraDataPagesMarksAndErases) {
   EXPECT_EQ(Data('M', Stick(0x8F, 0, 0, 4), 4), Bytes4(0xF8, 0xFB, 0xFF, 0xFF));
   EXPECT_EQ(Data('N', Bytes{4, 0, 0, 0, 1, 0xA0, 0, 0x8F}, 4), Bytes4(0xF8, 0xFB, 0xFF, 0xFF));
@@ -215,6 +243,32 @@ TEST_F(FlashProtocolTest, AnInjectedSpareReadFaultFailsOnlyTheReadersSpareComman
   EXPECT_EQ(Data('M', Stick(0x8F, 0, 6, 4), 4).size(), 4u) << "the next block reads";
   EXPECT_EQ(Data('M', Stick(0x85, 0, 5, 512), 512).size(), 512u);
   EXPECT_EQ(Data('M', readTen, 512).size(), 512u);
+}
+
+TEST_F(FlashProtocolTest, AnInjectedMarkFaultRefusesTheMarkAndLeavesTheBlockAsItWas) {
+  machine_.reset();
+  machine_ = std::make_unique<Machine>(test_support::Describe(R"({"version":1,"windows":"xp","readers":[
+    {"maker":true,"firmware":"older","letter":"S","card":{"kind":"sm","image":"marks.img","deviceCode":115,
+      "faults":[{"op":"mark","block":5},{"op":"mark","block":6,"times":"always"}]}},
+    {"maker":true,"letter":"M","card":{"kind":"ms","image":"marks-ms.img","blocks":512,"pagesPerBlock":16,
+      "faults":[{"op":"mark","block":7,"times":"always"}]}}]})"));
+  machine_->Install();
+  const std::uint32_t page = 5 * 32;
+  // The mark through the page write fails once as a write error, the block still good; then it takes.
+  EXPECT_EQ(Send('S', Last(0x86, page, 0x41, 0x4000), 512, kOut, Bytes(512, 0)).Asc(), 0x0C);
+  EXPECT_EQ(Data('S', Last(0x8B, page, 0, 16), 16)[kBlockStatusAt], 0xFF);
+  EXPECT_EQ(Send('S', Last(0x86, page, 0x41, 0x4000), 512, kOut, Bytes(512, 0)).status, 0);
+  EXPECT_EQ(Data('S', Last(0x8B, page, 0, 16), 16)[kBlockStatusAt], 0x00);
+  // The redundant-area write, the other road to a mark, fails the same way.
+  Bytes spare(16, 0xFF);
+  spare[kBlockStatusAt] = 0x00;
+  EXPECT_EQ(Send('S', Last(0x90, 6 * 32, 0, 16), 16, kOut, spare).Asc(), 0x0C);
+  EXPECT_EQ(Data('S', Last(0x8B, 6 * 32, 0, 16), 16)[kBlockStatusAt], 0xFF);
+  EXPECT_EQ(Send('S', Last(0x86, 6 * 32, 0x41, 7), 512, kOut, Bytes(512, 0x5A)).status, 0) << "pages still program";
+  // A stick's mark is its extra-data write.
+  EXPECT_EQ(Send('M', Stick(0x90, 0, 7, 4), 4, kOut, Bytes4(0x78, 0xFF, 0x01, 0x2C)).Asc(), 0x0C);
+  EXPECT_EQ(Data('M', Stick(0x8F, 0, 7, 4), 4), Bytes4(0xFF, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(Send('M', Stick(0x90, 0, 8, 4), 4, kOut, Bytes4(0x78, 0xFF, 0x01, 0x2C)).status, 0) << "the next block";
 }
 
 TEST_F(FlashProtocolTest, MemoryStickProFormatsItselfAndReportsProgress) {

@@ -46,12 +46,13 @@ void SmartMediaCard::MarkBad(std::uint32_t block) {
 FlashCard::BlockState SmartMediaCard::ReadBlockState(std::uint32_t block) {
   Redundant redundant;
   if (Nand().ReadSpare(FirstPageOf(block, 0), redundant) != FlashResult::Ok) return {BlockUse::Reserved, 0};
-  if (redundant[kBlockStatusAt] != kGoodStatus || win::ReadBe16(redundant, kBlockAddressAt) == kCisBlockAddress) {
-    return {BlockUse::Reserved, 0};
-  }
+  if (redundant[kBlockStatusAt] != kGoodStatus) return {BlockUse::Reserved, 0};
+  // A damaged first address field, even one cleared to the structure's 0x0000, leaves the
+  // block to its second copy; only a block with neither valid is the structure's or free.
   const auto local = LogicalOfRedundant(redundant);
-  if (!local || *local >= logicalPerZone_) return {BlockUse::Free, 0};
-  return {BlockUse::Logical, block / kZoneBlocks * logicalPerZone_ + *local};
+  if (local && *local < logicalPerZone_) return {BlockUse::Logical, block / kZoneBlocks * logicalPerZone_ + *local};
+  if (win::ReadBe16(redundant, kBlockAddressAt) == kCisBlockAddress) return {BlockUse::Reserved, 0};
+  return {BlockUse::Free, 0};
 }
 
 std::pair<std::uint32_t, std::uint32_t> SmartMediaCard::BlocksFor(std::uint32_t logicalBlock) const {

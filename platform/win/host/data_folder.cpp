@@ -1,7 +1,6 @@
 #include "platform/win/host/data_folder.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace win {
 namespace {
@@ -11,11 +10,14 @@ std::filesystem::path ChooseDataFolder() {
     return std::filesystem::path(xdg) / "tarnlok";
   }
   const char* home = std::getenv("HOME");
-  if (home == nullptr || *home != '/') throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set");
+  if (home == nullptr || *home != '/') throw NoDataFolder();
   return std::filesystem::path(home) / ".local" / "share" / "tarnlok";
 }
 
 }  // namespace
+
+NoDataFolder::NoDataFolder()
+    : std::runtime_error("there is no data folder: neither XDG_DATA_HOME nor HOME names an absolute folder") {}
 
 const std::filesystem::path& DataFolder() {
   static const std::filesystem::path folder = [] {

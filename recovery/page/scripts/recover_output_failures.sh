@@ -35,11 +35,18 @@ cut = read("photo1.jpg")
 card([cut[:len(cut) // 2], read("photo2.jpg")], "cut.img")
 PY
 
+# Card K: two deleted photographs and a visible one.
+cp photo1.jpg DSC00001.JPG; cp photo2.jpg DSC00002.JPG; cp photo3.jpg DSC00003.JPG
+mkfs.fat -F 16 -s 2 -C copies.img 8192 > /dev/null
+MTOOLS_SKIP_CHECK=1 mcopy -i copies.img DSC00001.JPG DSC00002.JPG DSC00003.JPG ::/
+MTOOLS_SKIP_CHECK=1 mdel -i copies.img ::/DSC00001.JPG ::/DSC00002.JPG
+
 cat > machine.json <<JSON
 { "version": 1, "windows": "xp", "readers": [
   { "bus": "usb", "letter": "G", "card": { "kind": "cf", "image": "photos.img", "sectors": 8192 } },
   { "bus": "usb", "letter": "H", "card": { "kind": "cf", "image": "output.img", "sectors": 16384 } },
-  { "bus": "usb", "letter": "J", "card": { "kind": "cf", "image": "cut.img", "sectors": 8192 } } ] }
+  { "bus": "usb", "letter": "J", "card": { "kind": "cf", "image": "cut.img", "sectors": 8192 } },
+  { "bus": "usb", "letter": "K", "card": { "kind": "cf", "image": "copies.img", "sectors": 16384 } } ] }
 JSON
 log="$run/data/tarnlok/drive_c/Program Files/Tarnlok/ERRLOG.log"
 not_saved="file(s) found on the media could not be saved in"
@@ -60,7 +67,7 @@ told() { grep -qF "message: $1" "$2.txt.out" || { cat "$2.txt.out" >&2; fail "$3
 # other photographs take their own numbers and come back whole.
 out="$run/out-error"
 recover error G "$(windows_path "$out")" "writefail 1" "press 1036" "reply OK $not_saved"
-[ ! -s "$out/REC00001.JPG" ] || fail "the photograph whose write failed holds bytes it never got"
+[ ! -e "$out/REC00001.JPG" ] || fail "the photograph whose write failed left a file: $(ls -l "$out/REC00001.JPG")"
 for i in 2 3 4; do
   cmp -s "photo$i.jpg" "$out/REC0000$i.JPG" || fail "photograph $i did not come back whole as REC0000$i.JPG"
 done
@@ -73,9 +80,8 @@ out="$run/out-full"
 room=$(($(size photo1.jpg) / 2))
 recover full G "$(windows_path "$out")" "freespace $room" "press 1036" "reply OK $full" "wait" "freespace off"
 told "$full $(windows_path "$out")\\ -> OK" full "the full disk was not told"
-[ "$(ls "$out")" = REC00001.JPG ] || fail "the run went on after the disk was full: $(ls "$out")"
-[ "$(size "$out/REC00001.JPG")" -le "$room" ] || fail "the photograph was lengthened past what the disk took"
-cmp -s -n "$(size "$out/REC00001.JPG")" "$out/REC00001.JPG" photo1.jpg || fail "REC00001.JPG is not the photograph's start"
+# The disk took nothing of the photograph: no empty file stands under its name, and none follows.
+[ -z "$(ls "$out")" ] || fail "the full disk left files: $(ls -l "$out")"
 
 # The output card is pulled as the run begins: the photographs the card holds are not "nothing".
 recover pulled G 'H:\OUT' "press 1036" "card remove H:" "reply OK $not_saved"
@@ -87,4 +93,19 @@ out="$run/out-cut"
 recover cut J "$(windows_path "$out")" "press 1036"
 [ "$(ls "$out")" = REC00001.JPG ] || fail "the cut photograph left a file: $(ls -l "$out")"
 cmp -s photo2.jpg "$out/REC00001.JPG" || fail "the whole photograph after the cut one did not come back"
+# Card K: the first write of the run, the copy of the first deleted photograph, fails; then the
+# disk has room for the first deleted photograph only. No file the copy could not write stays.
+out="$run/out-copy-error"
+recover copy-error K "$(windows_path "$out")" "press 1038" "check 1120" "press 1" "writefail 1" \
+  "press 1036" "reply OK $not_saved"
+[ "$(ls "$out")" = _SC00002.JPG ] || fail "the failed copy left a file, or the next one did not come: $(ls -l "$out")"
+cmp -s photo2.jpg "$out/_SC00002.JPG" || fail "the deleted photograph after the failed one did not come back whole"
+out="$run/out-copy-full"
+room=$(($(size photo1.jpg) + $(size photo2.jpg) / 2))
+# The run deletes the last run's log first, which would give its bytes back to the free space.
+rm -f "$log"
+recover copy-full K "$(windows_path "$out")" "freespace $room" "press 1036" "reply OK $full" "wait" "freespace off"
+told "$full $(windows_path "$out")\\ -> OK" copy-full "the full disk was not told in the copy"
+[ "$(ls "$out")" = _SC00001.JPG ] || fail "the copy the full disk refused left a file: $(ls -l "$out")"
+cmp -s photo1.jpg "$out/_SC00001.JPG" || fail "the deleted photograph did not come back whole before the disk was full"
 echo "recover_output_failures: all held"

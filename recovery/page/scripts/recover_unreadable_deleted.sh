@@ -35,7 +35,7 @@ cat > machine.json <<JSON
   { "bus": "usb", "maker": true, "firmware": "newer", "letter": "E",
     "card": { "kind": "cf", "image": "card.img", "sectors": 16384, "faults": $faults } },
   { "bus": "usb", "maker": true, "firmware": "newer", "letter": "G",
-    "card": { "kind": "cf", "image": "pulled.img", "sectors": 16384, "pulledAfterCommands": 135 } } ] }
+    "card": { "kind": "cf", "image": "pulled.img", "sectors": 16384, "pulledAfterCommands": 276 } } ] }
 JSON
 
 out="$run/out"
