@@ -384,9 +384,11 @@ def allowance(case, values, images, machine):
         return None
     zeros = kind == "read-fault"
     if "block" in fault:
-        flash = tables.kind_of(values["card"])
-        pages = scenario.pages(values["card"])
-        logical = judges.Card(images["source"], flash, pages).logical(fault["block"])
+        # The struck block lies on the SmartMedia a plain card is restored onto, else on the source.
+        struck = next(r["card"] for r in machine["readers"] if fault in r["card"].get("faults", []))
+        card = scenario.struck_flash(struck, values, images["source"])
+        pages = card.pages
+        logical = card.logical(fault["block"])
         if logical is None:
             return judges.Allowance([], fault["block"], zeros)
         first, end = logical * pages, (logical + 1) * pages
