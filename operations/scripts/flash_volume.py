@@ -103,11 +103,11 @@ class Card:
             return self.count // 512 * 496 - 2
         return self.count // 1024 * 1000 if self.count >= 1024 else self.count * 250 // 256
 
-    def view(self, blocks=None):
+    def view(self, blocks=None, single=False):
         """The logical sectors: of the first `blocks` logical blocks, else up to the partition's
         end (or the last logical block carried when sector 0 holds no master boot record), no
-        further than the card can carry."""
-        found = self.carriers(blocks)
+        further than the card can carry. `single` as carriers' (a card just written)."""
+        found = self.carriers(blocks, single)
         blank = b"\xff" * (self.pages * self.page_bytes)
         if blocks is None:
             first = self.data(found[0])[:SECTOR] if 0 in found else b""

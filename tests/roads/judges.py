@@ -258,9 +258,10 @@ def same_card(source, target, allow=None):
     return difference(wanted, got[:len(wanted)], allow, "the source's")
 
 
-def flash_view(path, kind, pages, page_bytes=SECTOR):
-    """The logical sectors a reader shows of a raw flash card (docs/reader-protocol.md)."""
-    return Card(path, kind, pages, page_bytes).view()
+def flash_view(path, kind, pages, page_bytes=SECTOR, single=False):
+    """The logical sectors a reader shows of a raw flash card (docs/reader-protocol.md); `single`
+    refuses a card just written that carries a logical block twice."""
+    return Card(path, kind, pages, page_bytes).view(single=single)
 
 
 def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
@@ -285,7 +286,7 @@ def bad_blocks_kept(path, kind, pages, page_bytes, factory_bad):
 
 def same_view(source, target, kind, pages, allow=None):
     """Two raw flash cards show a reader the same logical sectors (`allow` as whole_image's)."""
-    wanted, got = flash_view(source, kind, pages), flash_view(target, kind, pages)
+    wanted, got = flash_view(source, kind, pages), flash_view(target, kind, pages, single=True)
     if len(wanted) != len(got):
         return f"the cards show {len(wanted)} and {len(got)} bytes"
     return difference(wanted, got, allow, "the source's")
@@ -295,7 +296,7 @@ def holds_image(image_path, target, kind, pages, allow=None):
     """A card restored from a whole image of plain sectors holds the image's sectors from 0, as
     the reader shows the card."""
     body = read(image_path)[HEADER:]
-    got = flash_view(target, kind, pages) if kind else read(target)
+    got = flash_view(target, kind, pages, single=True) if kind else read(target)
     if len(got) < len(body):
         return f"the card ({len(got)} bytes) is smaller than the image ({len(body)})"
     return difference(body, got[:len(body)], allow, "the image's")

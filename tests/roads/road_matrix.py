@@ -117,6 +117,7 @@ def run_case(index, values, work, keep):
 
 def judged(case, values):
     images = case.prepare()
+    damaged = "image_damage" in tables.CARDS[values["card"]]
     rng = scenario.case_rng(generate.SEED, case.index)
     machine = scenario.machine(values, images, rng)
     if case.family == "restore":
@@ -129,7 +130,7 @@ def judged(case, values):
         why = backup_right({**values, "event": "none"}, images, flash, scenario.pages(values["card"]))
         if why:
             return "fail", f"the backup the restore reads is wrong: {why}"
-        if "image_damage" in tables.CARDS[values["card"]]:
+        if damaged:
             cards.damage_image(images["image"], images["source"], tables.CARDS[values["card"]])
     if scenario.counting_prompts(values):
         images["boxes_before_swap"] = counted_boxes(case, values, machine)
@@ -142,14 +143,26 @@ def judged(case, values):
     why = run_fault(result)
     if why:
         return "fail", why
-    if case.family == "restore" and any("Invalid Backup" in m for m in result.messages()):
-        return "fail", "the restore refuses an image its backup called complete"
     changed = {name for name, d in kept.items() if digest(images[name]) != d}
+    if case.family == "restore" and any("Invalid Backup" in m for m in result.messages()):
+        return refused_verdict(values, changed)
+    if case.family == "restore" and damaged and any(SUCCESS["restore"] in m for m in result.messages()):
+        return "fail", "a damaged image restored as sound: " + last_words(result)
     if values["event"] == "output-pulled":
         images["image"] = output_image(images)
     if case.family == "recover":
         return recovery_verdict(case, values, images, machine, result, changed)
     return verdict_of(case, values, images, machine, result, changed)
+
+
+def refused_verdict(values, changed):
+    """A used-space image damaged after its backup is refused ("Invalid Backup file.") with every
+    card as it was; an image its backup called complete is never refused."""
+    if "image_damage" not in tables.CARDS[values["card"]]:
+        return "fail", "the restore refuses an image its backup called complete"
+    if changed:
+        return "fail", f"the damaged image refused, yet {', '.join(sorted(changed))} changed"
+    return "pass", "the damaged image refused, every card as it was"
 
 
 def counted_boxes(case, values, machine):
@@ -371,9 +384,11 @@ def allowance(case, values, images, machine):
         return None
     zeros = kind == "read-fault"
     if "block" in fault:
-        flash = tables.kind_of(values["card"])
-        pages = scenario.pages(values["card"])
-        logical = judges.Card(images["source"], flash, pages).logical(fault["block"])
+        # The struck block lies on the SmartMedia a plain card is restored onto, else on the source.
+        struck = next(r["card"] for r in machine["readers"] if fault in r["card"].get("faults", []))
+        card = scenario.struck_flash(struck, values, images["source"])
+        pages = card.pages
+        logical = card.logical(fault["block"])
         if logical is None:
             return judges.Allowance([], fault["block"], zeros)
         first, end = logical * pages, (logical + 1) * pages

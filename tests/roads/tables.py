@@ -155,12 +155,8 @@ def needs(case):
 # a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
 # "fail". Shrink as the mends land.
 KNOWN_OPEN = [
-    (dict(card="sm-32-stale*"),
-     "the flash view refuses a card holding a stale copy of a logical block (which copy a reader shows)"),
-    (dict(card="sm-32-onto-bad0", operation=("restore-same", "duplicate")),
-     "a SmartMedia target with factory-bad blocks (block 0 among them) takes no restore or duplicate"),
-    (dict(card="cf-used-*"), "a damaged used-space image is restored as sound"),
-    (dict(card="cf-tiny", reader=("ide", "pcmcia")), "a CompactFlash card under a million bytes is not present"),
+    (dict(card="cf-used-record-dropped"),
+     "an image without the record of a file's first cluster is restored as sound (no chain leads there)"),
 ]
 
 def matches(pattern, case):
