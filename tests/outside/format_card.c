@@ -35,9 +35,8 @@ int main(int argc, char** argv) {
   uint8_t passedThrough = 0;
   uint32_t sectors = 0;
   uint32_t capacity = (uint32_t)strtoul(argv[3], NULL, 10);
-  const int result = format(NULL, NULL, NULL, NULL, 0, (uint8_t)(argv[2][0] - 'A'), 1, NULL, &releaseFailed,
-                            &sectors, kCompactFlash, 0, 0, 1, NULL, kEightByteCommands, 0, 0, &passedThrough,
-                            &capacity);
+  const int result = format(NULL, NULL, NULL, NULL, 0, (uint8_t)(argv[2][0] - 'A'), 1, NULL, &releaseFailed, &sectors,
+                            kCompactFlash, 0, 0, 1, NULL, kEightByteCommands, 0, 0, &passedThrough, &capacity);
   printf("DoDefaultFormat: %d, %u sectors\n", result, sectors);
   dlclose(library);
   return result == 1 ? 0 : 1;
