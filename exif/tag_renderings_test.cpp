@@ -146,6 +146,7 @@ TEST_P(TagRenderings, NumbersInBothByteOrders) {
                        t.Shorts(530, 0x0102, 0x0201),
                        t.Bytes4(37394, test_support::kAscii, 2, {'C', 0, 0, 0}),
                        t.Short(34850, 0x1234),
+                       t.Short(34855, 400),
                        t.ShortList(301, std::vector<std::uint16_t>{1, 2, 3})};
   });
   const auto record = test_support::AsRecord(info.record);
@@ -158,6 +159,7 @@ TEST_P(TagRenderings, NumbersInBothByteOrders) {
   EXPECT_EQ(+record.YCbCrSubSampling[1], 1);
   EXPECT_EQ(+record.SecurityClassification, 'C');
   EXPECT_EQ(+record.ExposureProgram, 0x1234);
+  EXPECT_EQ(+record.ISOSpeedRatings, 400);  // above a byte
   EXPECT_NE(+record.TransferFunction, 0);  // the low half of the list's offset
 }
 
