@@ -65,6 +65,14 @@ TEST_P(TagRenderings, TextsAreCutToTheirFieldAndFollowEachOther) {
   EXPECT_EQ(FieldBytes(record.SpectralSensitivity), "spectral sensitivity");
 }
 
+// The count's last byte is the terminator's place, whatever a careless writer left in it.
+TEST_P(TagRenderings, ATextEndsOneByteBeforeItsCount) {
+  const auto info = ReadIfd0([](TiffBuilder& t) {
+    return std::vector{t.Bytes4(271, test_support::kAscii, 4, {'A', 'B', 'C', 'D'})};
+  });
+  EXPECT_EQ(FieldBytes(test_support::AsRecord(info.record).Make), ZeroFilled("ABC", 25));
+}
+
 TEST_P(TagRenderings, SampleListsJoinAtMostSixValues) {
   const auto info = ReadIfd0([](TiffBuilder& t) {
     return std::vector{t.ShortList(258, std::vector<std::uint16_t>{8, 8, 8})};
@@ -138,6 +146,7 @@ TEST_P(TagRenderings, NumbersInBothByteOrders) {
                        t.Shorts(530, 0x0102, 0x0201),
                        t.Bytes4(37394, test_support::kAscii, 2, {'C', 0, 0, 0}),
                        t.Short(34850, 0x1234),
+                       t.Short(34855, 400),
                        t.ShortList(301, std::vector<std::uint16_t>{1, 2, 3})};
   });
   const auto record = test_support::AsRecord(info.record);
@@ -150,7 +159,36 @@ TEST_P(TagRenderings, NumbersInBothByteOrders) {
   EXPECT_EQ(+record.YCbCrSubSampling[1], 1);
   EXPECT_EQ(+record.SecurityClassification, 'C');
   EXPECT_EQ(+record.ExposureProgram, 0x1234);
+  EXPECT_EQ(+record.ISOSpeedRatings, 400);  // above a byte
   EXPECT_NE(+record.TransferFunction, 0);  // the low half of the list's offset
+}
+
+// A camera may store a small number in a signed type of the same width: the record reads it alike.
+TEST_P(TagRenderings, SignedTypesOfAWidthReadAsTheirUnsignedTwins) {
+  const auto withTypes = [&](std::uint16_t shortType, std::uint16_t longType) {
+    return ReadIfd0([&](TiffBuilder& t) {
+      std::vector entries{t.ShortList(258, std::vector<std::uint16_t>{8, 8, 8}), t.Shorts(530, 2, 1), t.Short(274, 6),
+                          t.Long(256, 4000)};
+      for (auto& entry : entries) entry.type = entry.type == test_support::kLong ? longType : shortType;
+      return entries;
+    });
+  };
+  const auto unsignedInfo = withTypes(test_support::kShort, test_support::kLong);
+  const auto signedInfo = withTypes(test_support::kSShort, test_support::kSLong);
+  const auto record = test_support::AsRecord(signedInfo.record);
+  EXPECT_EQ(FieldBytes(record.BitsPerSample), ZeroFilled("8,8,8", 10));
+  EXPECT_EQ(+record.YCbCrSubSampling[0], 2);
+  EXPECT_EQ(+record.Orientation, 6);
+  EXPECT_EQ(+record.ImageWidth, 4000u);
+  EXPECT_EQ(signedInfo.record, unsignedInfo.record);
+}
+
+// Each of a pair keeps the whole low byte of its value, the high bit included.
+TEST_P(TagRenderings, BytePairsKeepEightBitsOfEachValue) {
+  const auto info = ReadIfd0([](TiffBuilder& t) { return std::vector{t.Shorts(530, 0x01FE, 0x0281)}; });
+  const auto record = test_support::AsRecord(info.record);
+  EXPECT_EQ(+record.YCbCrSubSampling[0], 0xFE);
+  EXPECT_EQ(+record.YCbCrSubSampling[1], 0x81);
 }
 
 TEST_P(TagRenderings, UnhandledAndSilentTagsLeaveTheRecordZero) {

@@ -36,6 +36,9 @@ TEST(CardNames, NamesFromTheCardBecomePlainFileNamesAndNeverReplaceAFile) {
   EXPECT_FALSE(SafeFileName("..      ", "   ").has_value());
   EXPECT_FALSE(SafeFileName("CON     ", "JPG").has_value());
   EXPECT_FALSE(SafeFileName("com1    ", "   ").has_value());
+  // The last numbered device of each series too.
+  EXPECT_FALSE(SafeFileName("COM9    ", "TXT").has_value());
+  EXPECT_FALSE(SafeFileName("LPT9    ", "   ").has_value());
   EXPECT_FALSE(SafeFileName("        ", "JPG").has_value());
 
   Harness harness("unique");

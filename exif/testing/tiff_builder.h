@@ -29,6 +29,7 @@ enum FieldType : std::uint16_t {
   kLong = 4,
   kRational = 5,
   kUndefined = 7,
+  kSShort = 8,
   kSLong = 9,
   kSRational = 10
 };

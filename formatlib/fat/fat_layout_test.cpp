@@ -120,6 +120,20 @@ TEST(FatLayoutTest, GeometryTablesAtTheirSteps) {
   EXPECT_EQ(BootClusterSectors(16), 4);
 }
 
+// Each side of a step, where a bound written one off moves a card to the next row.
+TEST(FatLayoutTest, GeometryTablesOnBothSidesOfTheirBounds) {
+  EXPECT_EQ(Fat16PlainGeometry(kKindCompactFlash, false, 256).sectorsPerTrack, 32);
+  EXPECT_EQ(Fat16PlainGeometry(kKindCompactFlash, false, 257).sectorsPerTrack, 63);
+  EXPECT_EQ(DriveGeometry(kKindMmcSd, false, false, 256).sectorsPerTrack, 32);
+  EXPECT_EQ(DriveGeometry(kKindMmcSd, false, false, 257).sectorsPerTrack, 63);
+  EXPECT_EQ(BootClusterSectors(127), 4);
+  EXPECT_EQ(BootClusterSectors(128), 8);
+  EXPECT_EQ(BootClusterSectors(255), 8);
+  EXPECT_EQ(BootClusterSectors(256), 16);
+  EXPECT_EQ(OtherMakerClusterSectors(63), 2);
+  EXPECT_EQ(OtherMakerClusterSectors(64), 4);
+}
+
 TEST(FatLayoutTest, AFullFloppyFormatKeepsTheTotalInAFieldThatHoldsIt) {
   const Sector floppy = FloppyBootRecord(2880, 1);
   EXPECT_EQ(win::ReadLe16(floppy, 19), 2880);
