@@ -25,7 +25,9 @@ std::string FreshAndBlankCards() {
   return R"({ "version": 1, "windows": "xp", "readers": [
     { "bus": "usb", "maker": true, "firmware": "newer", "letter": "E",
       "card": { "kind": "cf", "image": "fresh.img", "sectors": 65536 } },
-    { "bus": "usb", "letter": "G", "card": { "kind": "mmcsd", "image": "blank.img", "sectors": 65536 } } ] })";
+    { "bus": "usb", "letter": "G", "card": { "kind": "mmcsd", "image": "blank.img", "sectors": 65536 } },
+    { "bus": "floppy", "letter": "A", "card": { "kind": "floppy", "image": "floppy.img", "writeProtected": true } },
+    { "bus": "ls120", "letter": "B", "card": { "kind": "floppy", "image": "superdisk.img" } } ] })";
 }
 
 class WriteTestOnMachine : public test_support::DeviceStateTest {
@@ -67,6 +69,15 @@ TEST_F(WriteTestOnMachine, WriteProtectedCardStopsWithItsMessage) {
   const Outcome outcome = Run('E');
   EXPECT_EQ(outcome.stop, 1);
   EXPECT_EQ(outcome.message, "The media is write protected.");
+}
+
+TEST_F(WriteTestOnMachine, WriteProtectedDisksStopWithTheirMessage) {
+  for (const char drive : {'A', 'B'}) {
+    machine_->SetWriteProtected(drive, true);
+    const Outcome outcome = Run(drive);
+    EXPECT_EQ(outcome.stop, 1) << drive;
+    EXPECT_EQ(outcome.message, "The media is write protected.") << drive;
+  }
 }
 
 TEST_F(WriteTestOnMachine, CardWithoutFileSystemIsNotFormatted) {

@@ -17,6 +17,7 @@ SUCCESS, FAILURE, EITHER, DECLINED = "success", "failure", "either", "declined"
 Expected = namedtuple("Expected", "outcome words refusal why")
 
 WRITE_PROTECTED = "write protected"
+UNWRITTEN = "Unable to write the data."
 SMALLER = "smaller than the source"
 OTHER_MEDIA = "different type of media"
 NOT_FORMATTED = "cannot do a Quick Format"
@@ -129,6 +130,11 @@ def road_refusal(values):
     operation, event = values["operation"], values["event"]
     writes = operation.startswith(("restore", "format", "duplicate"))
     if event == "write-protected" and writes:
+        if reader == "floppy" and operation.startswith(("restore", "duplicate")):
+            # A floppy drive tells no protection: only the write test's file on the disk finds it,
+            # and the blank target has no file system to hold one ("not formatted" lets the run go
+            # on). The first write is refused and ends the run.
+            return UNWRITTEN, "a write-protected blank floppy, which its write test cannot tell"
         return WRITE_PROTECTED, "the card written is write-protected"
     if operation in ("restore-smaller", "restore-larger", "restore-other") and not plain(card) and reads_raw(
             family, reader):

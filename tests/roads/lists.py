@@ -9,10 +9,7 @@ import tables
 # Faults of today's program that other work mends; a case that fails and matches is reported
 # "known" instead of "fail". One line each names the fault; shrink as the mends land. Those that
 # come with new values of the cards' table stay beside them (tables.KNOWN_OPEN).
-KNOWN_OPEN = tables.KNOWN_OPEN + [
-    (dict(reader=("floppy", "ls120"), event="write-protected", operation=("restore-*", "duplicate")),
-     "a write-protected floppy is not told before the writes: \"Unable to write the data.\" (new, not yet assigned)"),
-]
+KNOWN_OPEN = list(tables.KNOWN_OPEN)
 
 # Outcomes the program is asked to give that the rules would call unsound. A case is listed only
 # when its one difference is exactly the one named: the ignored block's zeros in a backup or a
