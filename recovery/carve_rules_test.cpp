@@ -202,6 +202,28 @@ TEST(ChunkRules, QuickTimeEndsBehindTheLastKnownAtom) {
   EXPECT_TRUE(harness.HasExactCopy(mov));
 }
 
+// A camera's film: a file type atom and padding fill its first sector, its media data (with
+// FF D8 FF at a sector start) runs from the second, its index starts a sector. A second film
+// whose type atom follows the first's index in one sector is not part of the first.
+TEST(ChunkRules, AFilmThatStartsWithItsFileTypeComesBackWhole) {
+  Harness harness("mov-ftyp");
+  const auto atom = [](std::uint32_t size, const std::string& type, const Bytes& body) {
+    return Concat(Concat(Be32Bytes(size), TextBytes(type)), body);
+  };
+  const Bytes brand = Concat(Concat(TextBytes("qt  "), Bytes{0, 0, 2, 0}), TextBytes("qt  "));
+  const Bytes head = Concat(atom(20, "ftyp", brand), atom(484, "free", Bytes(476, 0)));
+  Bytes media = Filler(1024, 1);
+  std::copy_n("\xFF\xD8\xFF\xE0", 4, media.begin() + 512);
+  const Bytes film = Concat(Concat(head, atom(1032, "mdat", media)), atom(116, "moov", Filler(108, 2)));
+  const Bytes next = atom(64, "ftyp", Filler(56, 3));
+  Card card;
+  card.Put(0, Concat(film, next)).Put(5, Closer()).Ensure(7);
+  harness.ScanMemory(card.image, harness.Settings());
+  EXPECT_TRUE(harness.HasExactCopy(film));
+  EXPECT_EQ(harness.state.filesOfType[kMov], 1);
+  EXPECT_EQ(harness.state.filesOfType[kJpg], 0);
+}
+
 // A file that ends in the last bytes of a sector, the next sector starting another file: the
 // writer is not called again, so the end must be found in the sector that holds it.
 TEST(ChunkRules, AMoviesIndexOnTheSectorBehindItsDataStaysInTheMovie) {

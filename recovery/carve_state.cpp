@@ -56,7 +56,7 @@ void CarveState::StartFile(int code) {
   makerNikon = makerKodak = makerProBack = makerSony = makerPentax = false;
   midiTracksLeft = midiChunkLength = midiBytesLeft = 0;
   atomBytesLeft = 0;
-  movieHasData = movieHasIndex = false;
+  movieHasData = movieHasIndex = movieAtomMet = false;
   rtfMarkerSeen = false;
   rtfTailCount = 0;
   rtfMarkerLength = 0;

@@ -97,6 +97,7 @@ struct CarveState {
   std::uint32_t midiTracksLeft = 0, midiChunkLength = 0, midiBytesLeft = 0;
   std::uint64_t atomBytesLeft = 0;
   bool movieHasData = false, movieHasIndex = false;  // QuickTime: an "mdat", a "moov" atom met
+  bool movieAtomMet = false;  // QuickTime: the walk is past the file's first atom
   bool rtfMarkerSeen = false;
   std::uint32_t rtfTailCount = 0;
   std::uint32_t rtfMarkerLength = 0;  // file length up to the end of the marker met

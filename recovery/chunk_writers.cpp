@@ -97,7 +97,8 @@ void CarveQuickTime(CarveState& state, Unit unit) {
       continue;
     }
     if (n - i < 8) break;
-    bool known = false;
+    // A file type atom only ever opens a film: behind another atom it is the next file's.
+    bool known = !state.movieAtomMet && std::memcmp(data.data() + i + 4, "ftyp", 4) == 0;
     for (const char* atom : kAtoms) known = known || std::memcmp(data.data() + i + 4, atom, 4) == 0;
     const std::uint64_t size = win::ReadBe32(data, i);
     if (!known || size == 0) {
@@ -105,6 +106,7 @@ void CarveQuickTime(CarveState& state, Unit unit) {
       return;
     }
     if (size == 1 && n - i < 16) break;
+    state.movieAtomMet = true;
     state.movieHasData = state.movieHasData || std::memcmp(data.data() + i + 4, "mdat", 4) == 0;
     state.movieHasIndex = state.movieHasIndex || std::memcmp(data.data() + i + 4, "moov", 4) == 0;
     state.atomBytesLeft =

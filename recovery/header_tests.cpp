@@ -242,6 +242,8 @@ bool HeaderTests::Run() {
   if (s_.Is(0, "MThd") && !zip && Open(kMid)) return true;
   if (s_.Is(0, ".snd") && !zip && OpenWithLength(kSnd, std::uint64_t{s_.Be32(4)} + s_.Be32(8))) return true;
   if (!zip && s_.Is(0, "PK\x03\x04") && Open(kZip, [&] { state_.insideZip = true; })) return true;
+  // Films since the file type atom came start with one: it opens a film wherever it stands.
+  if (!zip && s_.Is(4, "ftyp") && Open(kMov)) return true;
   if (!zip && !MovieAtomHere() &&
       (s_.Is(4, "mdat") || s_.Is(4, "moov") || s_.Is(4, "free") || s_.Is(4, "skip") || s_.Is(4, "wide")) && Open(kMov))
     return true;

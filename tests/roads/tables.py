@@ -348,6 +348,4 @@ OPERATIONS += ["recover-deleted-sector0", "recover-raw-sector0"]
 KNOWN_OPEN += [
     (dict(card="cf-64-media-0-bare", operation="recover-raw-sector0", event=("output-full", "read-fault/Ignore*")),
      "with the 0th-sector option, a media byte of 0 loses photographs when the output fills or a read is ignored"),
-    (dict(card="cf-fat32-camera", operation="recover-raw-sector0"),
-     "with the 0th-sector option, the film behind the system area is not brought back"),
 ]
