@@ -143,16 +143,19 @@ void WriteFatEntry(std::span<win::BYTE> fat, int fatBits, win::DWORD cluster, wi
       fat, at, static_cast<win::WORD>(cluster % 2 == 0 ? (word & 0xF000u) | entry : (word & 0x000Fu) | (entry << 4u)));
 }
 
-bool FatBeginsWithMediaEntry(std::span<const win::BYTE> fat, int fatBits) {
+bool IsMediaByte(win::DWORD media) {
   constexpr win::DWORD kLowestMediaByte = 0xF8;
   constexpr win::DWORD kRemovableMediaByte = 0xF0;
+  return (media >= kLowestMediaByte && media <= 0xFF) || media == kRemovableMediaByte;
+}
+
+bool FatBeginsWithMediaEntry(std::span<const win::BYTE> fat, int fatBits) {
   const auto entry = ReadFatEntry(fat, fatBits, 0);
   if (!entry) return false;
   // FAT32's four high bits are reserved: formatters write them either way.
   const win::DWORD allOnes = fatBits == 32 ? 0x0FFFFFFFu : (1u << fatBits) - 1;
   const win::DWORD value = *entry & allOnes;
-  const win::DWORD media = value & 0xFFu;
-  return (value | 0xFFu) == allOnes && (media >= kLowestMediaByte || media == kRemovableMediaByte);
+  return (value | 0xFFu) == allOnes && IsMediaByte(value & 0xFFu);
 }
 
 }  // namespace tarnlok

@@ -89,6 +89,9 @@ std::optional<win::DWORD> ReadFatEntry(std::span<const win::BYTE> fat, int fatBi
 // Writes value's low fatBits bits as the cluster's entry, keeping a FAT12 neighbour's half
 // byte; throws win::FieldOutsideRecord when the entry does not lie inside fat.
 void WriteFatEntry(std::span<win::BYTE> fat, int fatBits, win::DWORD cluster, win::DWORD value);
+// True for the media bytes FAT volumes carry (0xF0, 0xF8 to 0xFF); the file system's checkers
+// refuse any other.
+bool IsMediaByte(win::DWORD media);
 // True when fat begins as every formatter begins a FAT: cluster 0's entry holds a media byte (0xF0,
 // 0xF8 to 0xFF) under all-ones bits. A boot sector whose FATs both begin otherwise places its
 // FATs, and so its data area, where the volume has none.

@@ -46,7 +46,7 @@ bool IsFatPartitionType(win::BYTE type) {
 bool BootSectorSound(const FatVolume& volume, std::span<const win::BYTE> boot) {
   const win::BYTE media = win::ReadU8(boot, bpb::kMedia);
   const win::DWORD clusters = (volume.totalSectors - volume.FirstDataSector()) / volume.sectorsPerCluster;
-  return (media == 0xF0 || media >= 0xF8) && clusters <= volume.clusterCount;
+  return tarnlok::IsMediaByte(media) && clusters <= volume.clusterCount;
 }
 
 class UsedSpaceWalk {

@@ -28,6 +28,7 @@ Bytes BootSector(const char* text, int bytesPerSector, int perCluster, int reser
   };
   le16(11, static_cast<std::uint32_t>(bytesPerSector));
   s[13] = std::uint8_t(perCluster);
+  s[21] = 0xF8;
   le16(14, static_cast<std::uint32_t>(reserved));
   s[16] = std::uint8_t(fats);
   le16(17, static_cast<std::uint32_t>(rootEntries));
@@ -64,7 +65,11 @@ TEST(BootSector, ClustersAreCountedFromTheDataAreaWhateverTheGeometry) {
   // Nor more FATs than any formatter writes, whose root directory lies among the files.
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 255, 512, 32705, 32, 63, 0), 0).IsFat());
   EXPECT_TRUE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 32, 63, 0), 0).IsFat());
-  // Nor a cluster of three sectors, no FAT, or a FAT without an entry for every cluster.
+  // Nor a media byte no volume carries, a cluster of three sectors, no FAT, or a FAT without an
+  // entry for every cluster.
+  Bytes noMedia = BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 32, 63, 0);
+  noMedia[21] = 0;
+  EXPECT_FALSE(ReadBootSector(noMedia, 0).IsFat());
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 3, 1, 2, 512, 32705, 32, 63, 0), 0).IsFat());
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 0, 63, 0), 0).IsFat());
   EXPECT_FALSE(ReadBootSector(BootSector("FAT16   ", 512, 4, 1, 2, 512, 32705, 31, 63, 0), 0).IsFat());

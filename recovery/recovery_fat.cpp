@@ -42,7 +42,7 @@ std::uint64_t BootFacts::ClusterSector(std::uint32_t cluster) const {
 
 namespace {
 
-// Fields no formatter writes (a cluster that is no power of two, no FAT, a FAT without an entry
+// Fields no formatter writes (a media byte no volume carries, a cluster that is no power of two, no FAT, a FAT without an entry
 // for every cluster, a FAT32 root outside the volume) place the FAT, the root or the clusters
 // among the files: such a volume is not walked, its whole card is scanned instead.
 bool DescribesAWalkableVolume(const BootFacts& facts, std::uint32_t ownSectorsPerCluster) {
@@ -97,7 +97,9 @@ BootFacts ReadBootSector(std::span<const std::uint8_t> sector, std::uint32_t vol
   }
   facts.firstDataSector = static_cast<std::uint32_t>(firstData);
   facts.clusterCount = static_cast<std::uint32_t>((facts.totalSectors - firstData) / facts.sectorsPerCluster);
-  if (!DescribesAWalkableVolume(facts, parameters.sectorsPerCluster)) facts.clusterCount = 0;
+  if (!tarnlok::IsMediaByte(win::ReadU8(sector, bpb::kMedia)) ||
+      !DescribesAWalkableVolume(facts, parameters.sectorsPerCluster))
+    facts.clusterCount = 0;
   return facts;
 }
 

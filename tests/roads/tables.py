@@ -345,7 +345,3 @@ CARDS.update({f"cf-used-{damage}": dict(kind="cf", sectors=32768, fat=16, start=
                                         only="restore-used") for damage in IMAGE_DAMAGE})
 # "Always start from 0th Sector" checked (unchecked on a fresh machine, as the other cases run).
 OPERATIONS += ["recover-deleted-sector0", "recover-raw-sector0"]
-KNOWN_OPEN += [
-    (dict(card="cf-64-media-0-bare", operation="recover-raw-sector0", event=("output-full", "read-fault/Ignore*")),
-     "with the 0th-sector option, a media byte of 0 loses photographs when the output fills or a read is ignored"),
-]
