@@ -282,7 +282,7 @@ def meets(case):  # noqa: F811 (the raw flash dialogs' rules on top)
     return _meets_before_raw_dialogs(case) and raw_dialogs_meet(case)
 
 
-# Targets of a layout of their own (`target`: the spec's changes for the card a restore or
+# Targets of a layout of their own (`target`: the changes made to the card a restore or
 # duplicate writes onto), raw flash cards of another size (`larger`, `smaller`: the target's
 # changes for those restores), floppies restored onto the floppy of the next real size.
 FLOPPY_SIZES = [1440, 2400, 2880, 5760]
