@@ -2,7 +2,7 @@
 """The road matrix: runs its cases through the real program and judges each by the truth.
 
 Usage: road_matrix.py --program <Tarnlok> --work <folder> [--sample N | --case N[,N...]] [--jobs J]
-                      [--report <file>] [--keep]
+                      [--seed S] [--report <file>] [--keep]
 
 Without --sample or --case it runs every case. Each case ends as pass, fail, known (a fault on
 the known-open list), listed (an outcome the program is asked to give that the rules call
@@ -96,14 +96,14 @@ class Case:
         return f"scripts/road-matrix --case {self.index}"
 
 
-def run_case(index, values, work, keep):
+def run_case(index, values, work, keep, seed):
     case = Case(index, values, work)
     need = tables.needs(values)
     if need in tables.NOT_YET_TOOLED:
         return index, "skipped", f"needs {need}"
     started = time.monotonic()
     try:
-        verdict, reason = judged(case, values)
+        verdict, reason = judged(case, values, seed)
     except Exception as error:  # a judge that cannot read what the run left is a finding too
         verdict, reason = "fail", f"the judge failed: {error!r}"
     if verdict == "fail":
@@ -115,10 +115,10 @@ def run_case(index, values, work, keep):
     return index, verdict, f"{reason} ({time.monotonic() - started:.0f} s)"
 
 
-def judged(case, values):
+def judged(case, values, seed):
     images = case.prepare()
     damaged = "image_damage" in tables.CARDS[values["card"]]
-    rng = scenario.case_rng(generate.SEED, case.index)
+    rng = scenario.case_rng(seed, case.index)
     machine = scenario.machine(values, images, rng)
     if case.family == "restore":
         before = program.run_machine(case.folder, "backup", {**machine, "readers": clean(machine["readers"])},
@@ -507,6 +507,7 @@ def main():
     parser.add_argument("--sample", type=int, help="every Nth case only")
     parser.add_argument("--case", help="these cases only (numbers, comma-separated)")
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--seed", type=int, default=generate.SEED, help="another seed makes other cases")
     parser.add_argument("--report")
     parser.add_argument("--keep", action="store_true", help="keep every case's folder (one --case keeps its own)")
     parser.add_argument("--tidy", action="store_true", help="remove the made cards (gigabytes) when done")
@@ -525,17 +526,17 @@ def main():
 
 def run_cases(args, work, started):
     cards.make_all(os.path.join(work, "cards"))
-    cases = generate.generate()
+    cases = generate.generate(args.seed)
     numbers = chosen(args, cases)
     rows = []
     with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
-        futures = [pool.submit(run_case, n, cases[n - 1], work, args.keep) for n in numbers]
+        futures = [pool.submit(run_case, n, cases[n - 1], work, args.keep, args.seed) for n in numbers]
         for future in concurrent.futures.as_completed(futures):
             index, verdict, reason = future.result()
             rows.append((index, verdict, reason))
             if verdict == "fail":
                 print(f"FAIL {index} {generate.name_of(cases[index - 1])}: {reason}\n"
-                      f"  run it alone: scripts/road-matrix --case {index}", flush=True)
+                      f"  run it alone: scripts/road-matrix --case {index} --seed {args.seed}", flush=True)
     rows.sort()
     counts = {v: sum(1 for r in rows if r[1] == v) for v in ("pass", "fail", "known", "listed", "skipped")}
     kinds = {kind: sum(1 for r in rows if r[1] == "pass" and r[2].startswith(kind)) for kind in PASS_KINDS}
