@@ -2,10 +2,12 @@
 # run (the run folder, made anew). Makes the run folder the current folder and gives fail,
 # windows_path, photographs, strip_app0, partitioned, recover_steps, recover_e_then_g, tarnlok and
 # has_copy;
-# Python run here imports card_bytes (filler bytes, cards with files at chosen sectors).
+# Python run here imports card_bytes (filler bytes, cards with files at chosen sectors) and the
+# flash card tools of operations/scripts (raw SmartMedia and Memory Stick volumes).
 name=$(basename "$0" .sh)
 program=$(realpath "$program")
-export PYTHONPATH="$(dirname "$(realpath "${BASH_SOURCE[0]}")")${PYTHONPATH:+:$PYTHONPATH}"
+card_scripts=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+export PYTHONPATH="$card_scripts:$card_scripts/../../operations/scripts${PYTHONPATH:+:$PYTHONPATH}"
 rm -rf "$run"
 mkdir -p "$run/runtime"
 chmod 700 "$run/runtime"

@@ -8,9 +8,7 @@
 set -euo pipefail
 program=$1
 run=$2
-here=$(dirname "$(realpath "$0")")
-. "$here/../../scripts/card_run.sh"
-export PYTHONPATH="$here/../../../operations/scripts:$PYTHONPATH"
+. "$(dirname "$(realpath "$0")")/../../scripts/card_run.sh"
 
 cat > machine.json <<JSON
 { "version": 1, "windows": "xp", "readers": [

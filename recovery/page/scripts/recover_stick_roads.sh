@@ -9,9 +9,7 @@
 set -euo pipefail
 program=$1
 run=$2
-here=$(dirname "$(realpath "$0")")
-. "$here/../../scripts/card_run.sh"
-export PYTHONPATH="$here/../../../operations/scripts:$PYTHONPATH"
+. "$(dirname "$(realpath "$0")")/../../scripts/card_run.sh"
 
 readers=(
   '"bus": "usb", "maker": true, "firmware": "newer"'
