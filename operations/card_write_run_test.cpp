@@ -149,6 +149,13 @@ class CardWriteRun : public test_support::MachineDeviceTest {
                  R"( ] } } ] })");
   }
 
+  // The card in F written onto the card in T from the image of its blocks.
+  RunEnd WriteSourceOntoTarget(RecordingHooks& hooks) {
+    const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
+    MemoryImageSource image(body);
+    return WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks);
+  }
+
   std::vector<DriveHandle> handles_;
 };
 
@@ -311,11 +318,8 @@ TEST_F(CardWriteRun, ABlockThatWillNotEraseHasItsDataMovedToTheNextGoodBlock) {
   ASSERT_FALSE(used.empty());
   const std::string failing = std::to_string(used.front());
   RestartWithFailingTarget("sm-source.img", "sm-moved.img", 115, EraseFault(failing), "faults");
-  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
-  MemoryImageSource image(body);
   RecordingHooks hooks;
-  ASSERT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
-            RunEnd::kCompleted);
+  ASSERT_EQ(WriteSourceOntoTarget(hooks), RunEnd::kCompleted);
   EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringEraseFailed}));
   handles_.clear();
   EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000)) << "block " << failing << "'s data were dropped";
@@ -331,11 +335,8 @@ TEST_F(CardWriteRun, AnInformationBlockWhoseBlockFailsTakesTheNextGoodBlock) {
   const auto information = BlocksWhere(ReadHostFile("sm-source.img"), 1024, IsInformationBlock);
   ASSERT_EQ(information, std::vector<std::size_t>{0});
   RestartWithFailingTarget("sm-source.img", "sm-no-cis.img", 115, EraseFault("0"), "faults");
-  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
-  MemoryImageSource image(body);
   RecordingHooks hooks;
-  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
-            RunEnd::kCompleted);
+  EXPECT_EQ(WriteSourceOntoTarget(hooks), RunEnd::kCompleted);
   EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringEraseFailed}));
   handles_.clear();
   EXPECT_EQ(BlocksWhere(ReadHostFile("sm-no-cis.img"), 1024, IsInformationBlock), std::vector<std::size_t>{1});
@@ -351,11 +352,8 @@ TEST_F(CardWriteRun, ACardsOwnBadBlocksArePassedOverWithoutAPrompt) {
   ASSERT_GT(used.size(), 3u);
   const std::string bad = "0, " + std::to_string(used[2]);
   RestartWithFailingTarget("sm-source.img", "sm-own-bad.img", 115, bad, "factoryBadBlocks");
-  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
-  MemoryImageSource image(body);
   RecordingHooks hooks;
-  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
-            RunEnd::kCompleted);
+  EXPECT_EQ(WriteSourceOntoTarget(hooks), RunEnd::kCompleted);
   EXPECT_TRUE(hooks.failedSteps.empty()) << "the first of " << hooks.failedSteps.size() << ": "
                                          << (hooks.failedSteps.empty() ? 0 : hooks.failedSteps.front());
   handles_.clear();
@@ -377,11 +375,8 @@ TEST_F(CardWriteRun, ACardTooSmallForTheImageIsLeftAsItWas) {
   Stop();
   const Bytes before = ReadHostFile("sm-few-good.img");
   RestartWithFailingTarget("sm-source.img", "sm-few-good.img", 115, bad, "factoryBadBlocks");
-  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
-  MemoryImageSource image(body);
   RecordingHooks hooks;
-  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
-            RunEnd::kWriteFailed);
+  EXPECT_EQ(WriteSourceOntoTarget(hooks), RunEnd::kWriteFailed);
   EXPECT_TRUE(hooks.failedSteps.empty());
   handles_.clear();
   Stop();
@@ -415,12 +410,9 @@ TEST_F(CardWriteRun, AnUnreadableBlockOfTheCardAsksWhetherTheCardIsStillThere) {
   Stop();
   const Bytes before = ReadHostFile("sm-unreadable.img");
   RestartWithFailingTarget("sm-source.img", "sm-unreadable.img", 115, "");
-  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
-  MemoryImageSource image(body);
   RedundantReadFailingHooks hooks(6);
   hooks.stopAtBlock = 5;
-  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
-            RunEnd::kStopped);
+  EXPECT_EQ(WriteSourceOntoTarget(hooks), RunEnd::kStopped);
   EXPECT_EQ(hooks.failedSteps, std::vector<win::UINT>({kStringRedundantUnreadable}));
   EXPECT_EQ(hooks.blocks, 1u) << "asked once, at the block that would not read";
   handles_.clear();
@@ -455,11 +447,8 @@ TEST_F(CardWriteRun, AStaleCopyOfALogicalBlockIsNotWritten) {
     out.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
   }
   RestartWithFailingTarget("sm-stale.img", "sm-stale-target.img", 115, std::to_string(used[0]), "factoryBadBlocks");
-  const Bytes body = SmartMediaBody(Open('F', 32, 5), 1024);
-  MemoryImageSource image(body);
   RecordingHooks hooks;
-  EXPECT_EQ(WriteSmartMediaImage(image, FlashImageLayout::kDataWhereUsed, Open('T', 32, 5), 1024, hooks),
-            RunEnd::kCompleted);
+  EXPECT_EQ(WriteSourceOntoTarget(hooks), RunEnd::kCompleted);
   EXPECT_TRUE(hooks.failedSteps.empty());
   handles_.clear();
   EXPECT_TRUE(Logical('T', 32000) == Logical('F', 32000));
