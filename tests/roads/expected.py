@@ -11,7 +11,8 @@ when the failure comes before anything is written (every card and the image stay
 """
 from collections import namedtuple
 
-from tables import CARDS, FLASH, NINE_X, kind_of, plain, reads_raw
+import format_layout
+from tables import CARDS, FLASH, NINE_X, OTHER_KIND_SECTORS, kind_of, plain, reads_raw
 
 SUCCESS, FAILURE, EITHER, DECLINED = "success", "failure", "either", "declined"
 Expected = namedtuple("Expected", "outcome words refusal why")
@@ -21,13 +22,15 @@ UNWRITTEN = "Unable to write the data."
 SMALLER = "smaller than the source"
 OTHER_MEDIA = "different type of media"
 NOT_FORMATTED = "cannot do a Quick Format"
+FORMAT_FAILED = "Unable to complete the format operation."
 # Operations that copy every sector or block: a fault anywhere on the card meets them.
 WHOLE = ("backup-whole", "duplicate", "restore-same", "restore-larger", "format-full", "format-low-level")
 
 
 def expected(values, fault_met=None):
     """The case's expectation; `fault_met` tells, for a fault on a part of the card the operation
-    may leave alone (used space, a quick format's system area), whether the run touches it."""
+    may leave alone (used space, a format's system area), whether the run touches it: for a
+    format, whether the fault lies in the system area it lays down."""
     operation, event = values["operation"], values["event"]
     if event == "declined":
         return Expected(DECLINED, None, True, "the confirmation declined")
@@ -51,7 +54,7 @@ def outcome_of_event(values, fault_met):
             # The low-level format marks a block that will not erase or take its data bad and
             # goes on, or stops where the block held its own structures: either may be right.
             return Expected(EITHER, None, False, f"a {kind} the raw flash format may pass over")
-        met = True if operation in WHOLE else fault_met
+        met = True if runs_as(values) in WHOLE else fault_met
         if kind != "read-fault" and shown_plain(values) and operation.startswith(("restore", "duplicate")):
             # Written as plain sectors, the card is never erased by the run, and which block
             # takes a sector is the reader's to choose.
@@ -75,8 +78,19 @@ def outcome_of_event(values, fault_met):
             return Expected(EITHER, None, False, f"a {kind} on a road whose prompt the values cannot tell")
         if unasked:
             return Expected(FAILURE, None, False, f"a {kind} on a road that fails it without the error prompt")
+        if kind == "write-fault" and answer.startswith("Ignore") and operation.startswith("format"):
+            # A sector of the volume's own structures left unwritten leaves no volume to speak of.
+            if fault_met is None:
+                return Expected(EITHER, None, False, "an ignored write the values cannot place")
+            if fault_met:
+                return Expected(FAILURE, None, False, "an ignored write of the volume's system area")
         return Expected(SUCCESS, None, False, f"the {kind} answered {answer}")
     if kind == "pulled":
+        # Few writes: a disk's quick format, the used space of a raw flash card its reader shows as
+        # plain sectors.
+        if answer == "tenth" and ((operation == "format-quick" and kind_of(card) in ("floppy", "ls120"))
+                                  or (operation.startswith("restore") and shown_plain(values))):
+            return Expected(EITHER, None, False, "a run of few writes may end before the card goes")
         if answer in ("start", "tenth"):
             return Expected(FAILURE, None, False, f"the card pulled at the {answer}")
         return Expected(EITHER, None, False, f"the card pulled {answer}: the run may end before")
@@ -119,6 +133,15 @@ def unprompted(values, fault):
     return reader == "floppy" and operation.startswith("restore")
 
 
+def runs_as(values):
+    """The operation the program runs: Windows 9x formats a card in another maker's reader quick,
+    whatever the person chose."""
+    operation = values["operation"]
+    if operation == "format-full" and values["reader"] == "usb-other" and values["family"] in NINE_X:
+        return "format-quick"
+    return operation
+
+
 def shown_plain(values):
     """Whether the card is a raw flash card its reader shows as plain sectors."""
     return not plain(values["card"]) and not reads_raw(values["family"], values["reader"])
@@ -130,16 +153,23 @@ def road_refusal(values):
     operation, event = values["operation"], values["event"]
     writes = operation.startswith(("restore", "format", "duplicate"))
     if event == "write-protected" and writes:
+        # A floppy drive tells no protection: only the write test's file on the disk finds it, and
+        # a blank disk has no file system to hold one ("not formatted" lets the run go on). The
+        # first write is refused and ends the run, after a restore's size check.
+        if reader == "floppy" and operation == "restore-smaller":
+            return SMALLER, "the card is smaller than the image"
         if reader == "floppy" and operation.startswith(("restore", "duplicate")):
-            # A floppy drive tells no protection: only the write test's file on the disk finds it,
-            # and the blank target has no file system to hold one ("not formatted" lets the run go
-            # on). The first write is refused and ends the run.
             return UNWRITTEN, "a write-protected blank floppy, which its write test cannot tell"
+        if reader == "floppy" and operation.startswith("format") and CARDS[card].get("fat") is None:
+            if operation == "format-quick":
+                return NOT_FORMATTED, "a quick format of a disk never formatted"
+            return FORMAT_FAILED, "a write-protected blank floppy, which its write test cannot tell"
         return WRITE_PROTECTED, "the card written is write-protected"
     if operation in ("restore-smaller", "restore-larger", "restore-other") and not plain(card) and reads_raw(
             family, reader):
         return OTHER_MEDIA, "a raw flash image onto a card of another kind or size"
-    if operation == "restore-smaller":
+    if operation == "restore-smaller" or (operation == "restore-other" and shown_plain(values) and min(
+            shown_sectors(card)) > OTHER_KIND_SECTORS):
         return SMALLER, "the card is smaller than the image"
     if operation == "format-quick" and kind_of(card) in ("floppy", "ls120") and CARDS[card].get("fat") is None:
         return NOT_FORMATTED, "a quick format of a disk never formatted"
@@ -156,7 +186,19 @@ def unsettled(values):
         return "the format for other makers' readers on Windows 9x"
     if operation == "restore-other" and plain(card):
         return "a plain image onto a SmartMedia card that may be large enough"
+    if operation == "restore-other" and shown_plain(values) and max(shown_sectors(card)) > OTHER_KIND_SECTORS:
+        return "a raw flash card's image, of the size its reader tells, onto a card that may be large enough"
     return None
+
+
+def shown_sectors(card):
+    """The sizes a reader that shows a raw flash card as plain sectors may tell: its volume's, or
+    the whole card's."""
+    spec = CARDS[card]
+    code = format_layout.flash_code(spec)
+    _, _, total, _, hidden, _ = format_layout.FLASH_VOLUMES[code]
+    whole = spec["blocks"] * spec["pages"] if spec["kind"] == "ms" else (1 << (code - 1)) * 2048
+    return hidden + total, whole
 
 
 def loss_excused(values):

@@ -335,17 +335,18 @@ def struck_fault(values, images, machine):
 
 def fault_met(case, values, images, machine):
     """Whether the run must touch the faulted sector, where the operation leaves part of the card
-    alone: used space copied or restored, a quick format's system area; None when unknown."""
+    alone (used space copied or restored), or for a format whether it lies in the system area the
+    format lays down; None when unknown."""
     fault = struck_fault(values, images, machine)
     if fault is None or "sector" not in fault:
         return None
-    sector, operation = fault["sector"], values["operation"]
+    sector, operation = fault["sector"], expected.runs_as(values)
     at = sector * judges.SECTOR
     old = judges.read(os.path.join(case.cards, values["card"] + ".img"))
     if operation in ("backup-used", "restore-used"):
         ranges = judges.used_ranges(old)
         return None if ranges is None else any(first <= at < end for first, end in ranges)
-    if operation == "format-quick":
+    if operation in ("format-quick", "format-full"):
         ends = quick_format_ends(values, old)
         if not ends:
             return None

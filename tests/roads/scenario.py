@@ -5,7 +5,8 @@ answers the first box (the confirmation) with Cancel or No."""
 import os
 import random
 
-from tables import CARDS, FLASH, PULLED_AFTER, READERS, TWINS, kind_of, other_kind, other_size, plain, reads_raw
+from tables import (CARDS, FLASH, OTHER_KIND_SECTORS, PULLED_AFTER, READERS, TWINS, kind_of, other_kind, other_size,
+                    plain, reads_raw)
 from cards import SECTOR, SM_PAGES, copy_card, description, page_bytes, pages_per_block, pattern_card, target_name
 from judges import Card
 
@@ -232,7 +233,7 @@ def target(case, cards_folder, path):
         name = target_name("sm-32-photos") if other else target_name(card, operation)
         copy_card(os.path.join(cards_folder, name + ".img"), path)
         return description(name, path)
-    sectors = 65536 if other else CARDS[card]["sectors"]
+    sectors = OTHER_KIND_SECTORS if other else CARDS[card]["sectors"]
     if operation in ("restore-larger", "restore-smaller"):
         sectors = other_size(card, operation)
     pattern_card(path, sectors)

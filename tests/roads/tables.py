@@ -300,6 +300,10 @@ def other_size(card, operation):
     return spec["sectors"] + (8192 if larger else -1024)
 
 
+# The card of another kind a restore-other writes onto is a 32 MB one.
+OTHER_KIND_SECTORS = 65536
+
+
 def other_kind(card, reader):
     """The kind a restore-other writes onto: a plain card onto SmartMedia where its reader takes
     it, else onto the other plain kind the reader takes; a raw flash card onto CompactFlash."""
