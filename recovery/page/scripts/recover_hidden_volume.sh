@@ -28,7 +28,7 @@ card() {
 
 # Writes the bytes given as hexadecimal pairs $3 at byte $2 of the volume's boot sector in $1.
 damage() {
-  printf "$(sed 's/../\\x&/g' <<< "$3")" | dd of="$1" bs=1 seek=$((start * 512 + $2)) conv=notrunc status=none
+  xxd -r -p <<< "$3" | dd of="$1" bs=1 seek=$((start * 512 + $2)) conv=notrunc status=none
 }
 
 card total0.img $((sectors - start))
