@@ -4,9 +4,12 @@
 
 namespace recovery {
 
-UnusedClusters::UnusedClusters(const BootFacts& boot, const FatTable& fat)
-    : boot_(boot), unused_(std::size_t{boot.clusterCount} + 2, false) {
-  for (std::uint32_t c = 2; c < unused_.size(); ++c) unused_[c] = !fat.InUse(c);
+UnusedClusters::UnusedClusters(const BootFacts& boot, const FatTable& fat, UsedClusters used)
+    : boot_(boot), free_(std::size_t{boot.clusterCount} + 2, false), unused_(free_.size(), false) {
+  for (std::uint32_t c = 2; c < free_.size(); ++c) {
+    free_[c] = !fat.InUse(c);
+    unused_[c] = free_[c] || used == UsedClusters::Scanned;
+  }
 }
 
 void UnusedClusters::MarkCopied(std::uint32_t firstCluster, std::uint64_t bytes) {
@@ -14,7 +17,8 @@ void UnusedClusters::MarkCopied(std::uint32_t firstCluster, std::uint64_t bytes)
   if (clusterBytes == 0 || firstCluster < 2) return;
   const std::uint64_t clusters = (bytes + clusterBytes - 1) / clusterBytes;
   const std::uint64_t end = std::min<std::uint64_t>(unused_.size(), std::uint64_t{firstCluster} + clusters);
-  for (std::uint64_t c = firstCluster; c < end; ++c) unused_[static_cast<std::size_t>(c)] = false;
+  for (std::uint64_t c = firstCluster; c < end; ++c)
+    if (free_[static_cast<std::size_t>(c)]) unused_[static_cast<std::size_t>(c)] = false;
 }
 
 std::vector<ScanRange> UnusedClusters::Runs(std::uint64_t volumeStart) const {

@@ -11,6 +11,15 @@
 
 namespace recovery {
 
+namespace {
+
+std::string WithBackslash(std::string folder) {
+  if (folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+}  // namespace
+
 RecoveryEngine::RecoveryEngine(CarveState& state, SectorSource& source, RecoveryObserver& observer)
     : state_(state), source_(source), observer_(observer) {}
 
@@ -21,10 +30,17 @@ bool RecoveryEngine::Cancelled() {
   return true;
 }
 
-std::optional<std::vector<ScanRange>> RecoveryEngine::WalkAndCopy(const BootFacts& boot, std::uint64_t volumeStart) {
+UsedClusters RecoveryEngine::UsedClustersRoad(const CardFacts& card) const {
+  if (!state_.settings.restoreAllFiles || card.rootListed) return UsedClusters::CopiedElsewhere;
+  return !card.visibleRoot.empty() && VisibleRootLists(WithBackslash(card.visibleRoot)) ? UsedClusters::CopiedElsewhere
+                                                                                        : UsedClusters::Scanned;
+}
+
+std::optional<std::vector<ScanRange>> RecoveryEngine::WalkAndCopy(const BootFacts& boot, std::uint64_t volumeStart,
+                                                                  UsedClusters used) {
   const std::optional<FatTable> fat = WalkClusters(boot, volumeStart);
   if (!fat) return std::nullopt;
-  UnusedClusters unused(boot, *fat);
+  UnusedClusters unused(boot, *fat, used);
   if (!deleted_.Empty() && !CopyFsRecoveredEntries(state_, deleted_, boot, volumeStart, unused)) {
     lastEnd_ = state_.recoveryStop ? RunEnd::DiskFull : RunEnd::Cancelled;
     return std::nullopt;
@@ -40,7 +56,7 @@ void RecoveryEngine::WalkAndScan(const CardFacts& card, std::uint64_t volumeSect
   const std::uint64_t dataStart = card.volumeStart + (walked ? summary.boot.firstDataSector : 0);
   if (state_.settings.scanFromSectorZero && dataStart > 0) ranges.push_back({0, dataStart});
   if (walked) {
-    const auto unused = WalkAndCopy(summary.boot, card.volumeStart);
+    const auto unused = WalkAndCopy(summary.boot, card.volumeStart, UsedClustersRoad(card));
     if (!unused) return;
     ranges.insert(ranges.end(), unused->begin(), unused->end());
   } else {
@@ -92,9 +108,7 @@ RunSummary RecoveryEngine::Run(const RecoverySettings& settings, const CardFacts
   }
   if (lastEnd_ == RunEnd::Completed && settings.restoreAllFiles && !card.visibleRoot.empty()) {
     observer_.OnCopyingFiles();
-    std::string root = card.visibleRoot;
-    if (root.back() != '\\') root += '\\';
-    CopyVisibleFiles(state_, root + "*.*", state_.settings.outputFolder);
+    CopyVisibleFiles(state_, WithBackslash(card.visibleRoot) + "*.*", state_.settings.outputFolder);
   }
   CloseCarvedFile(state_);
   summary.end = lastEnd_;

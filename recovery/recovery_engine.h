@@ -15,7 +15,8 @@
 // back) sector by sector for the 37 file types; on any other medium (no FAT, NTFS, raw flash, a
 // boot sector that places no FAT) it scans the whole medium. settings.scanFromSectorZero adds
 // every card sector before the volume's data area to the scan. With settings.restoreAllFiles it
-// then copies the files the card still shows (card.visibleRoot).
+// then copies the files the card still shows (card.visibleRoot); when no one can list them (the
+// drive letter shows no volume), the clusters the FAT holds in use are scanned with the free ones.
 // Every read is followed by observer.PumpMessages() and observer.CancelRequested(); cancelling
 // closes the open carve (kept and cut to its end when its end was found, else deleted).
 // Pieces (RawScan, WalkClusters) are public for drivers and tests.
@@ -42,6 +43,9 @@ struct CardFacts {
   std::uint32_t sectorsPerRead = 64;  // 64 on NT, 128 on 9x, halved on IDE and PCMCIA; 16 or 32 on raw flash
   char driveLetter = 0;  // the card's drive letter (0: none)
   std::string visibleRoot;  // "E:\" for the copy of the still-visible files
+  // The caller's copy of the still-visible files after the run lists the volume's root (the
+  // caller looks before it locks the card). With visibleRoot the engine looks itself.
+  bool rootListed = false;
 };
 
 // OutOfMemory: a buffer of the walk or the scan could not be had ("Unable to allocate memory").
@@ -94,7 +98,11 @@ class RecoveryEngine {
   void WalkAndScan(const CardFacts& card, std::uint64_t volumeSectors, RunSummary& summary);
   // The ranges of the raw scan of a FAT volume: its unused clusters once the deleted files are
   // copied; nullopt when the walk or the copy ended the run.
-  std::optional<std::vector<ScanRange>> WalkAndCopy(const BootFacts& boot, std::uint64_t volumeStart);
+  std::optional<std::vector<ScanRange>> WalkAndCopy(const BootFacts& boot, std::uint64_t volumeStart,
+                                                    UsedClusters used);
+  // Scanned when "Recover All files" asks for every file and no copy through the drive letter
+  // will bring back those of the clusters in use.
+  UsedClusters UsedClustersRoad(const CardFacts& card) const;
   void ScanRootDirectory(const BootFacts& boot, std::uint64_t volumeStart);
   FatTable ReadFat(const BootFacts& boot, std::uint64_t volumeStart);
   // One of the volume's first two FATs begins as a FAT does where the boot sector places it.

@@ -66,4 +66,12 @@ void CopyVisibleFiles(CarveState& state, const std::string& searchPattern, const
   win::FindClose(find);
 }
 
+bool VisibleRootLists(const std::string& root) {
+  win::WIN32_FIND_DATAA data{};
+  const win::HANDLE find = win::FindFirstFileA((root + "*.*").c_str(), &data);
+  if (find == win::INVALID_HANDLE_VALUE) return win::GetLastError() == win::ERROR_FILE_NOT_FOUND;
+  win::FindClose(find);
+  return true;
+}
+
 }  // namespace recovery

@@ -69,6 +69,9 @@ std::string NotSavedText(int count, const std::string& folder) {
   return text;
 }
 
+// The root folder of the card's drive letter.
+std::string CardRoot() { return std::string(1, CardDriveLetter) + ":\\"; }
+
 }  // namespace
 
 RecoveryRun::RecoveryRun(CRecvPage& page) : page_(page), prompt_(&page), log_(win::INVALID_HANDLE_VALUE) {}
@@ -264,6 +267,7 @@ recovery::CardFacts RecoveryRun::Facts() const {
   facts.volumeStart = hiddenSectors_;
   facts.sectorsPerRead = sectorsPerRead_;
   facts.driveLetter = CardDriveLetter;
+  facts.rootListed = rootListed_;
   return facts;
 }
 
@@ -300,7 +304,10 @@ void RecoveryRun::Run() {
   ShowControls(page_, {kRecoveryCancelButton, kRunFrame, kPercentValue}, true);
   page_.CancelButton().SetFocus();
   std::string prefix;
-  if (!TakeOutputFolder(prefix) || !OpenAndIdentify()) return;
+  if (!TakeOutputFolder(prefix)) return;
+  // Looked at before the run locks the card, while its drive letter can still list it.
+  rootListed_ = RestoreAllFiles != 0 && CardDriveLetter != 0 && recovery::VisibleRootLists(CardRoot());
+  if (!OpenAndIdentify()) return;
   std::unique_ptr<recovery::SectorSource> source = OpenSource();
   if (!source) return;
   ResetProgressBar(page_.Progress(), true);
@@ -328,7 +335,7 @@ void RecoveryRun::Finish(const recovery::RunSummary& summary) {
   card_.Release();
   if (RestoreAllFiles != 0 && CardDriveLetter != 0) {
     OnCopyingFiles();
-    recovery::CopyVisibleFiles(page_.CarveState, std::string(1, CardDriveLetter) + ":\\*.*", page_.OutputFolder);
+    recovery::CopyVisibleFiles(page_.CarveState, CardRoot() + "*.*", page_.OutputFolder);
   }
   // Files the media holds but the folder did not take are no "nothing found": the person must not
   // give up on the media. A full disk was told when it stopped the copy.

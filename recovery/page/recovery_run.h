@@ -84,6 +84,7 @@ class RecoveryRun : public recovery::RecoveryObserver {
   win::DWORD bytesPerSector_ = 512;
   win::DWORD cardSectors_ = 0;
   std::uint64_t hiddenSectors_ = 0;
+  bool rootListed_ = false;  // the drive letter listed the card's root before the run
   std::uint32_t sectorsPerRead_ = 64;
   int lastPercent_ = -1;
   win::DWORD lastSectorShown_ = 0;

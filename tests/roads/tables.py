@@ -347,9 +347,5 @@ CARDS.update({
 })
 CARDS.update({f"cf-used-{damage}": dict(kind="cf", sectors=32768, fat=16, start=63, image_damage=damage,
                                         only="restore-used") for damage in IMAGE_DAMAGE})
-KNOWN_OPEN.append((dict(card=("cf-longer-volume", "cf-total-0", "cf-bytes-per-sector-0"),
-                        operation="recover-raw*"),
-                   "Recover All over a volume the drive letter does not show: its files' clusters count as "
-                   "in use, are copied by no one and never scanned"))
 # "Always start from 0th Sector" checked (unchecked on a fresh machine, as the other cases run).
 OPERATIONS += ["recover-deleted-sector0", "recover-raw-sector0"]
