@@ -77,6 +77,7 @@ def judge(rows, pictures):
         if len(cell) != SIDE * SIDE * 3:
             print(f"row {row}: the thumbnail is not {SIDE} x {SIDE}")
             return False
+        # Every picture here has two colours at least, besides the black around a small one.
         if len(colours_of(cell)) < 3:
             print(f"row {row}: the thumbnail is one colour on black")
             held = False

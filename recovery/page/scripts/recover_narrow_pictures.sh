@@ -26,8 +26,9 @@ convert bands.ppm -alpha off BANDS.ICO
 is_tiff() {
   local info
   info=$(tiffinfo "$1" 2> /dev/null)
-  grep -q "Bits/Sample: $2$" <<< "$info" && grep -q "Photometric Interpretation: $3" <<< "$info" ||
+  if ! grep -q "Bits/Sample: $2$" <<< "$info" || ! grep -q "Photometric Interpretation: $3" <<< "$info"; then
     fail "$1 is not a $2-bit $3 TIFF"
+  fi
 }
 is_tiff PAL1.TIF 1 "palette color"
 is_tiff PAL2.TIF 2 "palette color"
