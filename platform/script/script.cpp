@@ -177,7 +177,7 @@ void ParseCard(Words& words, Step& step) {
 // Parses the words after the verb into the step.
 void ParseArguments(std::string_view verb, Words& words, Step& step) {
   using enum Verb;
-  static constexpr std::array<std::pair<std::string_view, Verb>, 16> kSimple{{
+  static constexpr std::array<std::pair<std::string_view, Verb>, 17> kSimple{{
       {"device", Device},
       {"tab", Tab},
       {"press", Press},
@@ -191,6 +191,7 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
       {"wait", Wait},
       {"expect", Expect},
       {"rows", Rows},
+      {"thumbnail", Thumbnail},
       {"freespace", FreeSpace},
       {"writefail", WriteFail},
       {"close", Close},
@@ -212,8 +213,10 @@ void ParseArguments(std::string_view verb, Words& words, Step& step) {
       step.text = words.Rest();
       break;
     case Select:
+    case Thumbnail:
       step.id = Number(words, "control id");
       step.row = Number(words, "row");
+      if (step.verb == Thumbnail) step.text = words.RequireRest("PNG path");
       break;
     case Rows:
       step.id = Number(words, "control id");

@@ -1,6 +1,7 @@
 // A scripted run's steps, read from the plain-text file that TARNLOK_SCRIPT names: one step a
 // line, blank lines and lines starting with '#' skipped, words separated by blanks, the last
-// argument of text, expect, reply, file, folder, tab and card insert the rest of the line.
+// argument of text, expect, reply, file, folder, tab, thumbnail and card insert the rest of the
+// line.
 // docs/scripting.md gives the grammar.
 #pragma once
 
@@ -32,6 +33,7 @@ enum class Verb {
   Wait,
   Expect,
   Rows,
+  Thumbnail,
   FreeSpace,
   WriteFail,
   Close,
@@ -46,8 +48,8 @@ std::string_view AnswerName(Answer answer);
 struct Step {
   int line = 0;
   Verb verb = Verb::Quit;
-  int id = 0;  // press, check, uncheck, text, select, expect, rows
-  int row = 0;  // select: the row; rows: how many the list holds
+  int id = 0;  // press, check, uncheck, text, select, expect, rows, thumbnail
+  int row = 0;  // select and thumbnail: the row; rows: how many the list holds
   char letter = 0;  // device and card: the drive letter, upper case
   char otherLetter = 0;  // card swap
   bool on = false;  // card protect
@@ -57,7 +59,7 @@ struct Step {
   std::optional<std::uint64_t> failingWrites;  // writefail: nullopt for off
   Answer answer = Answer::OK;
   std::vector<Answer> otherAnswers;  // reply A|B|...: tried in order when the box lacks the first
-  std::string text;  // tab caption, typed or expected text, reply text, path, image
+  std::string text;  // tab caption, typed or expected text, reply text, path, image, thumbnail's PNG
 };
 
 // A line that does not parse, or a file that cannot be read (line 0).

@@ -162,6 +162,7 @@ void ScriptRunner::Execute(const Step& step) {
     case Verb::Select: return SelectRow(step.id, step.row);
     case Verb::Expect: return ExpectText(step.id, step.text);
     case Verb::Rows: return ExpectRows(step.id, step.row);
+    case Verb::Thumbnail: return SaveRowImage(step.id, step.row, step.text);
     case Verb::FreeSpace: return win::SetInjectedHostFreeSpace(step.freeBytes);
     case Verb::WriteFail: return FailHostWrites(step.failingWrites);
     case Verb::Close: return CloseModal();

@@ -4,7 +4,10 @@
 // proven on the real program (tests/scripts).
 #include "platform/script/script_runner.h"
 
+#include "platform/ui/controls/image_list.h"
 #include "platform/ui/controls/list_box.h"
+#include "platform/ui/controls/list_view.h"
+#include "platform/ui/gdi/gdi.h"
 #include "platform/ui/dialogs/cdialog.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/message_box.h"
@@ -17,10 +20,15 @@
 #include "platform/win/host/host_free_space.h"
 #include "platform/win/system/last_error.h"
 
+#include <QImage>
+#include <QString>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace script {
 namespace {
@@ -45,6 +53,8 @@ CONTROL 24 BUTTON "Progress" 95 40 40 14 PUSHBUTTON TABSTOP
 CONTROL 20 EDIT "start" 5 60 120 12 TABSTOP BORDER
 CONTROL 21 LISTBOX "" 130 60 60 40 NOTIFY TABSTOP BORDER
 CONTROL 22 STATIC "" 5 80 120 10 LEFT
+CONTROL 25 LISTVIEW "" 195 60 60 30 ICONVIEW
+CONTROL 26 LISTVIEW "" 195 95 60 30 REPORT NOCOLUMNHEADER
 
 DIALOG 601 0 0 120 60
 STYLE POPUP CAPTION
@@ -90,6 +100,30 @@ class Prompt : public ui::CDialog {
   }
 };
 
+// The small images of the list views: image n's pixel (x, y) is red n, green 60x, blue 60y.
+constexpr int kImageSide = 4;
+
+std::uint32_t ImagePixel(int image, int x, int y) {
+  return static_cast<std::uint32_t>(image) << 16 | static_cast<std::uint32_t>(60 * x) << 8 |
+         static_cast<std::uint32_t>(60 * y);
+}
+
+// Images 0 to count - 1 of an image list the caller destroys.
+ui::HIMAGELIST ImagesFrom(int first, int count) {
+  const ui::HIMAGELIST list = ui::ImageList_Create(kImageSide, kImageSide, ui::ILC_COLOR32, 0, 1);
+  ui::ImageList_SetImageCount(list, static_cast<ui::UINT>(count));
+  for (int image = 0; image < count; ++image) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kImageSide; ++y) {
+      for (int x = 0; x < kImageSide; ++x) pixels.push_back(ImagePixel(first + image, x, y));
+    }
+    const ui::HBITMAP bitmap = ui::CreateBitmap(kImageSide, kImageSide, 1, 32, pixels.data());
+    ui::ImageList_Replace(list, image, bitmap, nullptr);
+    ui::DeleteObject(bitmap);
+  }
+  return list;
+}
+
 class Modeless : public ui::CDialog {
  public:
   Modeless() : CDialog(601) {}
@@ -124,7 +158,15 @@ class Bench : public ui::CDialog {
     CDialog::OnInitDialog();
     for (const char* row : {"a", "b", "c"})
       ui::SendDlgItemMessageA(m_hWnd, 21, ui::LB_ADDSTRING, 0, reinterpret_cast<ui::LPARAM>(row));
+    // The icon view draws images 0 and 1 of its normal list, and no image on its last row; the
+    // report view image 0 of its small list, which is image 5 of the pattern.
+    ShowImages(25, ui::LVSIL_NORMAL, normalImages, {0, 1, -1});
+    ShowImages(26, ui::LVSIL_SMALL, smallImages, {0});
     return win::TRUE;
+  }
+  ~Bench() override {
+    ui::ImageList_Destroy(normalImages);
+    ui::ImageList_Destroy(smallImages);
   }
 
   // What the controls told the bench.
@@ -137,8 +179,23 @@ class Bench : public ui::CDialog {
   int radio = 0;
   std::intptr_t childResult = 0;
   std::string shown;
+  ui::HIMAGELIST normalImages = ImagesFrom(0, 2);
+  ui::HIMAGELIST smallImages = ImagesFrom(5, 1);
 
  private:
+  void ShowImages(int id, int which, ui::HIMAGELIST images, const std::vector<int>& rowImages) {
+    ui::SendDlgItemMessageA(m_hWnd, id, ui::LVM_SETIMAGELIST, static_cast<ui::WPARAM>(which),
+                            reinterpret_cast<ui::LPARAM>(images));
+    std::string name = "row";
+    for (std::size_t row = 0; row < rowImages.size(); ++row) {
+      ui::LVITEMA item;
+      item.mask = ui::LVIF_TEXT | ui::LVIF_IMAGE;
+      item.iItem = static_cast<int>(row);
+      item.pszText = name.data();
+      item.iImage = rowImages[row];
+      ui::SendDlgItemMessageA(m_hWnd, id, ui::LVM_INSERTITEMA, 0, reinterpret_cast<ui::LPARAM>(&item));
+    }
+  }
   void Show(const std::string& text) {
     shown = text;
     SetDlgItemText(22, text);
@@ -258,6 +315,28 @@ TEST_F(Runner, WindowStepsActAsClicksAndTyping) {
 
 TEST_F(Runner, RowsCountsTheListsRows) { EXPECT_EQ(Run("rows 21 3\nquit\n"), ""); }
 
+// Every pixel of the PNG is the pattern's image.
+void ExpectImage(const std::filesystem::path& png, int image) {
+  const QImage written(QString::fromStdString(png.string()));
+  ASSERT_EQ(written.size(), QSize(kImageSide, kImageSide)) << png;
+  for (int y = 0; y < kImageSide; ++y) {
+    for (int x = 0; x < kImageSide; ++x)
+      EXPECT_EQ(written.pixel(x, y) & 0xFFFFFFu, ImagePixel(image, x, y)) << png << " at " << x << "," << y;
+  }
+}
+
+TEST_F(Runner, ThumbnailWritesTheImageTheListViewShowsForTheRow) {
+  const std::filesystem::path folder = ::testing::TempDir() + "script-thumbnail";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(Run("thumbnail 25 1 " + (folder / "icon 1.png").string() + "\nthumbnail 25 0 " +
+                (folder / "icon0.png").string() + "\nthumbnail 26 0 " + (folder / "report0.png").string() + "\nquit\n"),
+            "");
+  ExpectImage(folder / "icon 1.png", 1);
+  ExpectImage(folder / "icon0.png", 0);
+  ExpectImage(folder / "report0.png", 5);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(Runner, FreeSpaceSetsTheHostDrivesFreeBytesUntilOff) {
   EXPECT_EQ(Run("freespace 4096\nquit\n"), "");
   EXPECT_EQ(win::InjectedHostFreeSpace(), std::optional<win::ULONGLONG>(4096));
@@ -347,6 +426,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"RowPastTheEnd", "select 21 5\n", "script: line 1: control 21 has 3 rows, no row 5"},
         Refusal{"OtherRowCount", "rows 21 4\n", "script: line 1: control 21 has 3 rows"},
         Refusal{"RowsOfAnEdit", "rows 20 1\n", "script: line 1: control 20 is no list"},
+        Refusal{"ThumbnailPastTheEnd", "thumbnail 25 3 x.png\n", "script: line 1: control 25 has 3 rows, no row 3"},
+        Refusal{"ThumbnailOfARowWithoutImage", "thumbnail 25 2 x.png\n",
+                "script: line 1: row 2 of control 25 shows no image"},
+        Refusal{"ThumbnailOfAListBox", "thumbnail 21 0 x.png\n", "script: line 1: control 21 is no list view"},
+        Refusal{"ThumbnailUnwritable", "thumbnail 25 0 /no-such-folder/x.png\n",
+                "script: line 1: cannot write /no-such-folder/x.png"},
         Refusal{"ExpectedTextMissing", "expect 20 finish\n", "script: line 1: control 20 shows \"start\""},
         Refusal{"NoSuchPage", "tab Nowhere\n", "script: line 1: no page has the caption \"Nowhere\""},
         Refusal{"CloseWithoutADialog", "close\n", "script: line 1: no dialog is open (quit closes the main window)"},

@@ -77,6 +77,11 @@ TEST(ScriptGrammar, ControlsRowsCardsAndWaits) {
   EXPECT_EQ(rows.verb, Verb::Rows);
   EXPECT_EQ(rows.id, 1199);
   EXPECT_EQ(rows.row, 8);
+  const Step thumbnail = Only("thumbnail 1199 2 /tmp/run folder/row 2.png ");
+  EXPECT_EQ(thumbnail.verb, Verb::Thumbnail);
+  EXPECT_EQ(thumbnail.id, 1199);
+  EXPECT_EQ(thumbnail.row, 2);
+  EXPECT_EQ(thumbnail.text, "/tmp/run folder/row 2.png");
 }
 
 TEST(ScriptGrammar, FreeSpaceTakesBytesOrOff) {
@@ -105,6 +110,9 @@ TEST(ScriptGrammar, EachRefusalNamesItsLine) {
       {"press 1 2", "unexpected \"2\""},
       {"select 1002", "missing row"},
       {"rows 1199", "missing number of rows"},
+      {"thumbnail 1199", "missing row"},
+      {"thumbnail 1199 0", "missing PNG path"},
+      {"thumbnail 1199 x row.png", "row must be a number"},
       {"freespace", "missing free bytes or off"},
       {"freespace -1", "freespace takes a number of bytes or off"},
       {"freespace 10k", "freespace takes a number of bytes or off"},

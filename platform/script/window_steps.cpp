@@ -1,6 +1,7 @@
 #include "platform/script/window_steps.h"
 
 #include "platform/ui/controls/control_input.h"
+#include "platform/ui/controls/image_list_internal.h"
 #include "platform/ui/controls/list_box.h"
 #include "platform/ui/controls/list_view.h"
 #include "platform/ui/controls/tab_control.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
 #include "platform/ui/windows/window_table.h"
+
+#include <QString>
 
 #include <array>
 
@@ -105,6 +108,12 @@ int ListRows(HWND control, int id) {
   return static_cast<int>(ui::SendMessage(control, listBox ? ui::LB_GETCOUNT : ui::LVM_GETITEMCOUNT, 0, 0));
 }
 
+// Fails unless the list holds the row.
+void RequireRow(int id, int row, int rows) {
+  if (row >= rows)
+    throw StepFailed{Control(id) + " has " + std::to_string(rows) + " rows, no row " + std::to_string(row)};
+}
+
 bool IsRadioButton(HWND control) {
   const auto type = static_cast<ui::DWORD>(ui::GetWindowLongA(control, ui::GWL_STYLE)) & ui::BS_TYPEMASK;
   return type == ui::BS_RADIOBUTTON || type == ui::BS_AUTORADIOBUTTON;
@@ -184,9 +193,7 @@ void ReplaceText(int id, const std::string& text) {
 
 void SelectRow(int id, int row) {
   const HWND control = UsableControl(InputWindow(), id);
-  const int rows = ListRows(control, id);
-  if (row >= rows)
-    throw StepFailed{Control(id) + " has " + std::to_string(rows) + " rows, no row " + std::to_string(row)};
+  RequireRow(id, row, ListRows(control, id));
   if (!ui::IsClass(control, "ListBox"))
     ui::SendMessage(control, ui::LVM_ENSUREVISIBLE, static_cast<ui::WPARAM>(row), 0);
   if (!ui::ClickListRow(control, row))
@@ -201,6 +208,24 @@ void ExpectText(int id, const std::string& text) {
 void ExpectRows(int id, int rows) {
   const int held = ListRows(FindControl(InputWindow(), id), id);
   if (held != rows) throw StepFailed{Control(id) + " has " + std::to_string(held) + " rows"};
+}
+
+void SaveRowImage(int id, int row, const std::string& path) {
+  const HWND list = FindControl(InputWindow(), id);
+  if (!ui::IsClass(list, ui::kListViewClass)) throw StepFailed{Control(id) + " is no list view"};
+  RequireRow(id, row, RowCount(list));
+  ui::LVITEMA item;
+  item.mask = ui::LVIF_IMAGE;
+  item.iItem = row;
+  ui::SendMessage(list, ui::LVM_GETITEMA, 0, reinterpret_cast<ui::LPARAM>(&item));
+  // The report view draws its rows' small images, the other views the normal ones.
+  const auto style = static_cast<ui::DWORD>(ui::GetWindowLongA(list, ui::GWL_STYLE));
+  const int imageList = (style & ui::LVS_TYPEMASK) == ui::LVS_REPORT ? ui::LVSIL_SMALL : ui::LVSIL_NORMAL;
+  const auto images = reinterpret_cast<ui::HIMAGELIST>(
+      ui::SendMessage(list, ui::LVM_GETIMAGELIST, static_cast<ui::WPARAM>(imageList), 0));
+  const QImage image = ui::ImageListImage(images, item.iImage);
+  if (image.isNull()) throw StepFailed{"row " + std::to_string(row) + " of " + Control(id) + " shows no image"};
+  if (!image.save(QString::fromStdString(path), "PNG")) throw StepFailed{"cannot write " + path};
 }
 
 void CloseModal() {

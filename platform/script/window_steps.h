@@ -24,6 +24,8 @@ void SelectRow(int id, int row);
 void ExpectText(int id, const std::string& text);
 // Fails unless the list view or list box holds exactly that many rows.
 void ExpectRows(int id, int rows);
+// Test tooling: writes the image the list view shows for the row to a PNG file (a host path).
+void SaveRowImage(int id, int row, const std::string& path);
 void CloseModal();
 void QuitProgram();
 
