@@ -77,11 +77,21 @@ def flash_volume(spec):
                 files=("MEMSTICK.IND",) if spec["kind"] == "ms" else ())
 
 
+# The volumes floppy disks of the standard sizes are formatted with, as drives have always read
+# them: sectors -> sectors per cluster, root entries, sectors per FAT.
+STANDARD_FLOPPIES = {1440: (2, 112, 3), 2400: (1, 224, 7), 2880: (1, 224, 9), 5760: (2, 240, 9)}
+
+
 def floppy_volume(sectors, quick):
     """A floppy or LS-120 disk: no partition table; a quick format keeps the disk's own boot sector
-    and clears its FATs and root, a full one writes the 1.44 MB template adapted to the size."""
+    and clears its FATs and root, a full one writes a standard size's own volume, or else the
+    1.44 MB template adapted to the size."""
     if quick:
         return dict(road="floppy quick", start=0, keeps_boot=True)
+    if sectors in STANDARD_FLOPPIES:
+        cluster, root, fat_sectors = STANDARD_FLOPPIES[sectors]
+        return dict(road="floppy full", start=0, hidden=0, cluster_sectors=cluster, reserved=1, root_entries=root,
+                    fat_sectors=fat_sectors, label=BLANKS)
     megabytes = sectors * SECTOR >> 20
     cluster = 1 if megabytes <= 32 else next(c for bound, c in ((127, 4), (256, 8), (512, 16), (1024, 32))
                                              if megabytes < bound) if megabytes < 1024 else 64
