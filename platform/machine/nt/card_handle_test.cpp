@@ -25,7 +25,7 @@ class CardHandleTest : public ::testing::Test {
     machine_ = std::make_unique<Machine>(test_support::Describe(R"({"version":1,"readers":[
       {"maker":true,"letter":"E","card":{"kind":"cf","image":"cf.img","sectors":4096,
                                           "faults":[{"op":"read","sector":100,"times":"always"}]}},
-      {"maker":true,"letter":"F"},
+      {"maker":true,"letter":"F","usb":{"instance":""}},
       {"bus":"floppy","letter":"A","card":{"kind":"floppy","image":"a.img"}}]})"));
     machine_->Install();
   }
@@ -335,6 +335,21 @@ TEST_F(CardHandleTest, StorageQueryGivesBusTypeAndTexts) {
   EXPECT_FALSE(Control(volume, win::IOCTL_STORAGE_QUERY_PROPERTY, descriptor, query));
   EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_FUNCTION);
   win::CloseHandle(volume);
+}
+
+// A USB reader's instance is its serial number; a reader without one names none.
+TEST_F(CardHandleTest, StorageQueryNamesTheSerialNumberOfAUsbReaderThatHasOne) {
+  const std::vector<std::uint8_t> query(12, 0);
+  const auto serialOf = [&](const char* drive) {
+    const auto volume = OpenDevice(drive, 0);
+    std::vector<std::uint8_t> whole(512);
+    EXPECT_TRUE(Control(volume, win::IOCTL_STORAGE_QUERY_PROPERTY, whole, query)) << drive;
+    win::CloseHandle(volume);
+    const win::DWORD offset = win::ReadLe32(whole, 24);
+    return offset == 0 ? std::string("(none)") : std::string(reinterpret_cast<const char*>(&whole[offset]));
+  };
+  EXPECT_EQ(serialOf("E:"), "000000000001");
+  EXPECT_EQ(serialOf("F:"), "(none)");
 }
 
 TEST_F(CardHandleTest, CardPulledMidRunAndPutBack) {

@@ -5,9 +5,15 @@
 #include "platform/ui/resources/dialog_resources.h"
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/message_queue.h"
+#include "platform/ui/windows/surface_internal.h"
 #include "platform/ui/windows/window_api.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 
 #include <cctype>
 #include <string>
@@ -126,6 +132,33 @@ TEST_F(Menus, AnUnscriptedMenuIsReportedAndDismissed) {
   menu.AppendMenu(MF_STRING, 1, "One");
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner), 0);
   EXPECT_EQ(failures.size(), 1u);
+}
+
+// Without a chooser the menu opens on the desktop: a grayed or a disabled item is offered but
+// cannot be clicked, a checked one shows its mark.
+TEST(DesktopMenu, DisabledAndGrayedItemsCannotBeClicked) {
+  RegisterDialogTemplateText(nullptr, "DIALOG 500 0 0 100 60\nSTYLE POPUP\n");
+  MenuOwner owner;
+  ASSERT_TRUE(owner.Create(500));
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 1, "Open");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 2, "Grayed");
+  menu.AppendMenu(MF_STRING | MF_DISABLED, 3, "Disabled");
+  menu.AppendMenu(MF_STRING | MF_CHECKED, 4, "Checked");
+  EnsureQtApplication();
+  std::vector<std::string> shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (open == nullptr) return;
+    for (const QAction* action : open->actions()) {
+      shown.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " off") +
+                      (action->isChecked() ? " checked" : ""));
+    }
+    open->close();
+  });
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Open", "Grayed off", "Disabled off", "Checked checked"}));
 }
 
 }  // namespace

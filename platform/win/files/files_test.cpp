@@ -1,5 +1,6 @@
 #include "platform/win/files/files.h"
 
+#include "platform/win/devices/device_io.h"
 #include "platform/win/devices/device_namespace.h"
 #include "platform/win/files/volumes.h"
 #include "platform/win/system/handle_table.h"
@@ -347,6 +348,19 @@ TEST(FileIo, InjectedFreeSpaceRunsOut) {
   ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &available, nullptr, nullptr));
   EXPECT_EQ(available.QuadPart, 3U);
   SetInjectedHostFreeSpace(std::nullopt);
+}
+
+TEST(FileIo, AFileTakesNoControlCodes) {
+  const HANDLE file = Open("C:\\codes.bin", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::array<BYTE, 12> number{};
+  DWORD returned = kSentinel;
+  ArmLastError();
+  EXPECT_FALSE(DeviceIoControl(file, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, number.data(), number.size(),
+                               &returned, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FUNCTION);
+  EXPECT_EQ(returned, 0U);
+  CloseHandle(file);
 }
 
 }  // namespace
