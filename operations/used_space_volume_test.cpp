@@ -399,6 +399,22 @@ class DamagedBody {
     }
     return card;
   }
+  // The body whose FAT12 copy of the FAT gives cluster a new entry; the records stay as they were.
+  Bytes WithStoredFat12Entry(win::DWORD cluster, win::DWORD value) const {
+    Bytes changed = body_;
+    WriteFatEntry(StoredFat12(changed), 12, cluster, value);
+    return changed;
+  }
+  // The first cluster a root directory entry of that 11-byte name gives (FAT12 and FAT16).
+  win::DWORD RootEntryCluster(const std::string& name) const {
+    const std::size_t root =
+        BootAt() + std::size_t{volume_.FirstFatSector() + volume_.fatCount * volume_.fatSectors} * kSector;
+    for (std::size_t at = root; at < root + std::size_t{volume_.rootEntries} * 32; at += 32) {
+      if (std::equal(name.begin(), name.end(), card_.begin() + static_cast<std::ptrdiff_t>(at)))
+        return win::ReadLe16(card_, at + 26);
+    }
+    return 0;
+  }
   Bytes WithValue(const Record& record, win::DWORD value) const {
     Bytes changed = body_;
     win::WriteLe32(changed, record.at + 4, value);
@@ -487,6 +503,27 @@ TEST(UsedSpaceVolume, AFileOrFolderWhoseFirstClusterHasNoRecordIsRefused) {
     const auto fsck = test_support::CheckVolume(damaged.CardWithout(starts.front()), source.start);
     EXPECT_NE(fsck.status, 0) << fsck.output;
   }
+}
+
+TEST(UsedSpaceVolume, Fat12DirectoriesAreReadAlongTheStoredFatsChains) {
+  const Source source{12, 2880, 0};
+  const DamagedBody damaged(source);
+  const win::DWORD folder = damaged.RootEntryCluster("DCIM       ");
+  ASSERT_GE(folder, 2u);
+  // The stored FAT, which the volume gets, leads on from the folder's only cluster into a file's
+  // first cluster; its records still end the folder there. That cluster, read as the folder's,
+  // first holds no entries, then one naming a file that starts in a free cluster.
+  const Record& file = damaged.Of(damaged.RootEntryCluster("AUTPRINTMRK"));
+  ASSERT_NE(file.cluster, folder);
+  const win::DWORD freeCluster = damaged.Volume().LastCluster();
+  ASSERT_NE(damaged.Last().cluster, freeCluster);
+  Bytes body = damaged.WithStoredFat12Entry(folder, file.cluster);
+  const std::size_t slot = file.at + kClusterRecordSize;
+  std::fill_n(body.begin() + static_cast<std::ptrdiff_t>(slot), kSector, win::BYTE{0});
+  ASSERT_EQ(damaged.Check(body), UsedSpaceOutcome::kRestored) << "its chains are sound";
+  std::copy_n("LOST    JPG", 11, body.begin() + static_cast<std::ptrdiff_t>(slot));
+  win::WriteLe16(body, slot + 26, static_cast<win::WORD>(freeCluster));
+  EXPECT_EQ(damaged.Check(body), UsedSpaceOutcome::kInvalidImage);
 }
 
 TEST(UsedSpaceVolume, AFat12VolumeGrownToFat16IsHeldToItsDirectoriesToo) {
