@@ -58,7 +58,8 @@ TEST(FatChainCheck, EveryChainLeadsIntoAClusterInUseAndNoClusterIsLedIntoTwice) 
 
 TEST(FatChainCheck, AUsedClusterIsFoundAndItsChainFollowedToItsMark) {
   FatChainCheck fat32(32, 100);
-  for (const auto& [cluster, value] : {std::pair<win::DWORD, win::DWORD>{2, 0xF0000009}, {9, 0x0FFFFFF8}, {40, 0x0FFFFFF7}}) {
+  for (const auto& [cluster, value] :
+       {std::pair<win::DWORD, win::DWORD>{2, 0xF0000009}, {9, 0x0FFFFFF8}, {40, 0x0FFFFFF7}}) {
     ASSERT_TRUE(fat32.Add(cluster, value));
   }
   EXPECT_EQ(fat32.IndexOf(2), 0u);
