@@ -21,9 +21,14 @@ constexpr win::DWORD kFat32EntryBits = 0x0FFFFFFF;
 
 FatChainCheck::FatChainCheck(int fatBits, win::DWORD lastCluster) : fatBits_(fatBits), lastCluster_(lastCluster) {}
 
+win::DWORD FatChainCheck::NextCluster(win::DWORD value) const {
+  return fatBits_ == 32 ? value & kFat32EntryBits : value;
+}
+
 bool FatChainCheck::Add(win::DWORD cluster, win::DWORD value) {
-  const win::DWORD next = fatBits_ == 32 ? value & kFat32EntryBits : value;
+  const win::DWORD next = NextCluster(value);
   used_.push_back(cluster);
+  values_.push_back(value);
   if (next >= BadClusterMark(fatBits_)) return true;
   if (next < 2 || next > lastCluster_ || next == cluster) return false;
   targets_.push_back(next);
@@ -34,6 +39,18 @@ bool FatChainCheck::ChainsSound() {
   std::sort(targets_.begin(), targets_.end());
   if (std::adjacent_find(targets_.begin(), targets_.end()) != targets_.end()) return false;
   return std::includes(used_.begin(), used_.end(), targets_.begin(), targets_.end());
+}
+
+std::optional<std::size_t> FatChainCheck::IndexOf(win::DWORD cluster) const {
+  const auto at = std::lower_bound(used_.begin(), used_.end(), cluster);
+  if (at == used_.end() || *at != cluster) return std::nullopt;
+  return static_cast<std::size_t>(at - used_.begin());
+}
+
+std::optional<win::DWORD> FatChainCheck::NextOf(std::size_t index) const {
+  const win::DWORD next = NextCluster(values_.at(index));
+  if (next >= BadClusterMark(fatBits_)) return std::nullopt;
+  return next;
 }
 
 }  // namespace tarnlok

@@ -7,6 +7,8 @@
 
 #include "platform/win/system/types.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace tarnlok {
@@ -25,11 +27,20 @@ class FatChainCheck {
   bool ChainsSound();
   // The clusters added, in rising order.
   const std::vector<win::DWORD>& UsedClusters() const { return used_; }
+  // The place of a cluster among the used ones, or nothing when it was not added.
+  std::optional<std::size_t> IndexOf(win::DWORD cluster) const;
+  // Where the chain leads from the used cluster at index: the next cluster, or nothing where a
+  // mark (bad cluster, end of chain) ends it.
+  std::optional<win::DWORD> NextOf(std::size_t index) const;
 
  private:
+  // The cluster number an entry's value leads to; FAT32's top four bits are reserved.
+  win::DWORD NextCluster(win::DWORD value) const;
+
   int fatBits_;
   win::DWORD lastCluster_;
   std::vector<win::DWORD> used_;
+  std::vector<win::DWORD> values_;  // each used cluster's entry, beside used_
   std::vector<win::DWORD> targets_;
 };
 

@@ -56,5 +56,26 @@ TEST(FatChainCheck, EveryChainLeadsIntoAClusterInUseAndNoClusterIsLedIntoTwice) 
   EXPECT_FALSE(crossed.ChainsSound()) << "clusters 3 and 4 both lead into 5";
 }
 
+TEST(FatChainCheck, AUsedClusterIsFoundAndItsChainFollowedToItsMark) {
+  FatChainCheck fat32(32, 100);
+  for (const auto& [cluster, value] :
+       {std::pair<win::DWORD, win::DWORD>{2, 0xF0000009}, {9, 0x0FFFFFF8}, {40, 0x0FFFFFF7}}) {
+    ASSERT_TRUE(fat32.Add(cluster, value));
+  }
+  EXPECT_EQ(fat32.IndexOf(2), 0u);
+  EXPECT_EQ(fat32.IndexOf(40), 2u);
+  EXPECT_FALSE(fat32.IndexOf(3));
+  EXPECT_FALSE(fat32.IndexOf(101));
+  EXPECT_EQ(fat32.NextOf(0), 9u) << "the reserved top bits are no part of the cluster";
+  EXPECT_FALSE(fat32.NextOf(1)) << "end of chain";
+  EXPECT_FALSE(fat32.NextOf(2)) << "bad cluster";
+
+  FatChainCheck fat12(12, 100);
+  ASSERT_TRUE(fat12.Add(5, 6));
+  ASSERT_TRUE(fat12.Add(6, 0xFF8));
+  EXPECT_EQ(fat12.NextOf(0), 6u);
+  EXPECT_FALSE(fat12.NextOf(1));
+}
+
 }  // namespace
 }  // namespace tarnlok

@@ -1,11 +1,13 @@
 #include "operations/used_space_volume.h"
 
 #include "device/file_system_type.h"
+#include "operations/directory_start_check.h"
 #include "operations/fat_chain_check.h"
 #include "operations/fat_volume_layout.h"
 #include "operations/fmb_image.h"
 #include "platform/win/layouts/byte_order.h"
 #include "platform/win/layouts/fat_boot_sector_layout.h"
+#include "platform/win/layouts/fat_directory_entry_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -65,6 +67,12 @@ class UsedSpaceWalk {
   // The chains the volume gets: the records' own on FAT16 and FAT32, the stored FAT's on FAT12,
   // whose records must then name exactly the clusters that FAT uses.
   bool ChainsSound(FatChainCheck& records);
+  // The chains the volume gets, once found sound, reach every file and directory its
+  // directories name: the directories are read back from where the image holds them.
+  bool DirectoriesSound(const FatChainCheck& records);
+  // Fills bytes from the given place of the body, counted from where the walk began.
+  bool ReadBodyAt(win::ULONGLONG at, std::span<win::BYTE> bytes);
+  win::ULONGLONG BodyPosition() const { return bodyBytes_ - source_.Remaining(); }
   UsedSpaceOutcome WriteFsInfo();
   void GrowPartition(std::vector<win::BYTE>& mbr) const;
 
@@ -88,6 +96,9 @@ class UsedSpaceWalk {
   win::DWORD cardSectors_;
   const UsedSpaceProgress& progress_;
   win::DWORD bytesPerSector_ = 0;
+  win::ULONGLONG bodyBytes_ = 0;  // from where the walk began to the image's end
+  win::ULONGLONG rootAt_ = 0;  // where the body holds FAT12 and FAT16's root directory
+  win::ULONGLONG recordsAt_ = 0;  // where the body's first cluster record lies
   FatVolume stored_;
   FatVolume volume_;
   bool grown_ = false;
@@ -234,6 +245,7 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
   std::vector<win::BYTE> data(clusterBytes);
   FatChainCheck records(storedBits, stored_.LastCluster());
   win::DWORD lastOffset = 0;
+  recordsAt_ = BodyPosition();
   for (;;) {
     if (source_.Remaining() == 0) break;
     ClusterRecordBytes bytes{};
@@ -273,7 +285,7 @@ UsedSpaceOutcome UsedSpaceWalk::WriteClusters() {
     ++usedClusters_;
     Advance(1);
   }
-  if (!ChainsSound(records)) return UsedSpaceOutcome::kInvalidImage;
+  if (!ChainsSound(records) || !DirectoriesSound(records)) return UsedSpaceOutcome::kInvalidImage;
   if (rebuild && !fat.Flush()) return UsedSpaceOutcome::kWriteFailed;
   return UsedSpaceOutcome::kRestored;
 }
@@ -287,6 +299,31 @@ bool UsedSpaceWalk::ChainsSound(FatChainCheck& records) {
   // FAT32's root directory is a chain of clusters too, and must be among them.
   const auto& used = records.UsedClusters();
   return std::binary_search(used.begin(), used.end(), win::ReadLe32(reserved_, bpb::kRootCluster));
+}
+
+bool UsedSpaceWalk::DirectoriesSound(const FatChainCheck& records) {
+  const bool fat32 = stored_.fatBits == 32;
+  // The stored root may end with a sector of the first cluster: only the entries count.
+  std::vector<win::BYTE> root(fat32 ? 0 : std::size_t{stored_.rootEntries} * win::dir_entry::kSize);
+  if (!fat32 && !ReadBodyAt(rootAt_, root)) return false;
+  // On FAT12 kept as FAT12 the stored FAT's chains are the volume's; they use the records' clusters.
+  const FatChainCheck& chains = fat12Chains_ && volume_.fatBits == 12 ? *fat12Chains_ : records;
+  const win::DWORD clusterBytes = stored_.sectorsPerCluster * bytesPerSector_;
+  const StoredDirectories directories{chains, fat32, root, fat32 ? win::ReadLe32(reserved_, bpb::kRootCluster) : 0,
+                                      clusterBytes};
+  return EntriesStartInUsedClusters(directories, [&](std::size_t index, std::span<win::BYTE> bytes) {
+    const win::ULONGLONG record = recordsAt_ + index * (win::ULONGLONG{kClusterRecordSize} + clusterBytes);
+    return ReadBodyAt(record + kClusterRecordSize, bytes);
+  });
+}
+
+bool UsedSpaceWalk::ReadBodyAt(win::ULONGLONG at, std::span<win::BYTE> bytes) {
+  if (at < BodyPosition()) {
+    if (!source_.Rewind()) return false;
+    // The source may have begun before the walk did.
+    if (source_.Remaining() < bodyBytes_ || !source_.Skip(source_.Remaining() - bodyBytes_)) return false;
+  }
+  return source_.Skip(at - BodyPosition()) && Read(bytes);
 }
 
 UsedSpaceOutcome UsedSpaceWalk::WriteFsInfo() {
@@ -313,6 +350,7 @@ UsedSpaceOutcome UsedSpaceWalk::WriteFsInfo() {
 
 UsedSpaceOutcome UsedSpaceWalk::Run() {
   bytesPerSector_ = image_.bytesPerSector;
+  bodyBytes_ = source_.Remaining();
   const int fatBits = FatBitsOfFileSystem(image_.fileSystem);
   if (!UsedSpaceImageFits(image_, cardSectors_)) return UsedSpaceOutcome::kInvalidImage;
   std::vector<win::BYTE> mbr(bytesPerSector_);
@@ -349,6 +387,7 @@ UsedSpaceOutcome UsedSpaceWalk::Run() {
                              : UsedSpaceOutcome::kTruncatedImage;
     if (outcome != UsedSpaceOutcome::kRestored) return outcome;
   }
+  rootAt_ = BodyPosition();
   if (const auto outcome = CopySectors(image_.volumeStart + volume_.RootSector(), rootSectors);
       outcome != UsedSpaceOutcome::kRestored)
     return outcome;

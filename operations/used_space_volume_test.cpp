@@ -71,7 +71,7 @@ void ExpectSoundVolumeWithTheFiles(const Bytes& card, win::DWORD start, const By
   EXPECT_EQ(fsck.status, 0) << fsck.output;
   const auto files = test_support::VolumeFiles(card, start);
   EXPECT_EQ(files, test_support::VolumeFiles(original, start));
-  EXPECT_GE(files.size(), 17u);
+  EXPECT_GE(files.size(), 16u) << "the tree, less what a test deleted";
 }
 
 TEST(UsedSpaceVolume, OntoACardOfTheSameSizeTheVolumeComesBackByteForByte) {
@@ -339,9 +339,10 @@ struct Record {
 
 class DamagedBody {
  public:
-  explicit DamagedBody(const Source& source)
+  explicit DamagedBody(const Source& source) : DamagedBody(source, CardOf(source)) {}
+  DamagedBody(const Source& source, Bytes card)
       : source_(source),
-        card_(CardOf(source)),
+        card_(std::move(card)),
         body_(test_support::UsedSpaceBodyOf(card_, source.fatBits, source.start)) {
     const auto boot = std::span(card_).subspan(std::size_t{source.start} * kSector, kSector);
     volume_ = *ReadFatVolume(boot, source.fatBits, kSector);
@@ -355,6 +356,7 @@ class DamagedBody {
 
   UsedSpaceOutcome Check(const Bytes& body) const { return tarnlok::Check(body, ImageOf(source_), source_.sectors); }
   const Bytes& Body() const { return body_; }
+  const Bytes& Card() const { return card_; }
   const FatVolume& Volume() const { return volume_; }
   std::size_t BootAt() const { return std::size_t{source_.start} * kSector; }
   // A record whose entry leads on to another cluster of its file.
@@ -372,6 +374,47 @@ class DamagedBody {
     cut.erase(first, first + 8 + clusterBytes_);
     return cut;
   }
+  // The records whose cluster no chain leads into: where each file and directory starts.
+  std::vector<Record> ChainStarts() const {
+    std::vector<Record> starts;
+    std::copy_if(records_.begin(), records_.end(), std::back_inserter(starts), [this](const Record& r) {
+      return std::none_of(records_.begin(), records_.end(), [&r](const Record& o) { return o.value == r.cluster; });
+    });
+    return starts;
+  }
+  // Without the record, and on FAT12 without the cluster's entry in the stored FAT too: the
+  // chains stay sound, and only the directory entry that names the cluster is left to tell.
+  Bytes Dropped(const Record& record) const {
+    Bytes cut = Without(record);
+    if (source_.fatBits == 12) WriteFatEntry(StoredFat12(cut), 12, record.cluster, 0);
+    return cut;
+  }
+  // The card as a restore would lay it down without the record: its FAT entries cleared.
+  Bytes CardWithout(const Record& record) const {
+    Bytes card = card_;
+    for (win::DWORD copy = 0; copy < volume_.fatCount; ++copy) {
+      const std::size_t at = BootAt() + std::size_t{volume_.FirstFatSector() + copy * volume_.fatSectors} * kSector;
+      WriteFatEntry(std::span(card).subspan(at, std::size_t{volume_.fatSectors} * kSector), source_.fatBits,
+                    record.cluster, 0);
+    }
+    return card;
+  }
+  // The body whose FAT12 copy of the FAT gives cluster a new entry; the records stay as they were.
+  Bytes WithStoredFat12Entry(win::DWORD cluster, win::DWORD value) const {
+    Bytes changed = body_;
+    WriteFatEntry(StoredFat12(changed), 12, cluster, value);
+    return changed;
+  }
+  // The first cluster a root directory entry of that 11-byte name gives (FAT12 and FAT16).
+  win::DWORD RootEntryCluster(const std::string& name) const {
+    const std::size_t root =
+        BootAt() + std::size_t{volume_.FirstFatSector() + volume_.fatCount * volume_.fatSectors} * kSector;
+    for (std::size_t at = root; at < root + std::size_t{volume_.rootEntries} * 32; at += 32) {
+      if (std::equal(name.begin(), name.end(), card_.begin() + static_cast<std::ptrdiff_t>(at)))
+        return win::ReadLe16(card_, at + 26);
+    }
+    return 0;
+  }
   Bytes WithValue(const Record& record, win::DWORD value) const {
     Bytes changed = body_;
     win::WriteLe32(changed, record.at + 4, value);
@@ -381,6 +424,13 @@ class DamagedBody {
  private:
   Source source_;
   Bytes card_;
+  // A FAT12 body's copy of the FAT, after the boot sector, the sector of zeros (or the master
+  // boot record's sectors) and the other reserved sectors.
+  std::span<win::BYTE> StoredFat12(Bytes& body) const {
+    const std::size_t sectors = (source_.start == 0 ? 1 : source_.start) + std::size_t{volume_.reservedSectors};
+    return std::span(body).subspan(sectors * kSector, std::size_t{volume_.fatSectors} * kSector);
+  }
+
   Bytes body_;
   FatVolume volume_;
   win::DWORD clusterBytes_ = 0;
@@ -433,6 +483,69 @@ TEST(UsedSpaceVolume, Fat12RecordsMustNameTheClustersItsFatUses) {
                              damaged.Volume().fatSectors * kSector);
     WriteFatEntry(fat, 12, 2, value);
     EXPECT_EQ(damaged.Check(changed), UsedSpaceOutcome::kInvalidImage) << value;
+  }
+}
+
+TEST(UsedSpaceVolume, AFileOrFolderWhoseFirstClusterHasNoRecordIsRefused) {
+  for (const Source source : {Source{12, 2880, 0}, Source{16, 131072, 63}, Source{32, 139264, 2048}}) {
+    SCOPED_TRACE(source.fatBits);
+    const DamagedBody damaged(source);
+    ASSERT_EQ(damaged.Check(damaged.Body()), UsedSpaceOutcome::kRestored);
+    const win::DWORD rootCluster = source.fatBits == 32 ? BootField32(damaged.Card(), source.start, 44) : 0;
+    std::vector<Record> starts = damaged.ChainStarts();
+    std::erase_if(starts, [rootCluster](const Record& r) { return r.cluster == rootCluster; });
+    // The 14 files of the tree that hold data, and its 3 folders.
+    ASSERT_EQ(starts.size(), 17u);
+    for (const Record& start : starts) {
+      EXPECT_EQ(damaged.Check(damaged.Dropped(start)), UsedSpaceOutcome::kInvalidImage) << "cluster " << start.cluster;
+    }
+    // What the restore would have laid down is a volume fsck.fat refuses.
+    const auto fsck = test_support::CheckVolume(damaged.CardWithout(starts.front()), source.start);
+    EXPECT_NE(fsck.status, 0) << fsck.output;
+  }
+}
+
+TEST(UsedSpaceVolume, Fat12DirectoriesAreReadAlongTheStoredFatsChains) {
+  const Source source{12, 2880, 0};
+  const DamagedBody damaged(source);
+  const win::DWORD folder = damaged.RootEntryCluster("DCIM       ");
+  ASSERT_GE(folder, 2u);
+  // The stored FAT, which the volume gets, leads on from the folder's only cluster into a file's
+  // first cluster; its records still end the folder there. That cluster, read as the folder's,
+  // first holds no entries, then one naming a file that starts in a free cluster.
+  const Record& file = damaged.Of(damaged.RootEntryCluster("AUTPRINTMRK"));
+  ASSERT_NE(file.cluster, folder);
+  const win::DWORD freeCluster = damaged.Volume().LastCluster();
+  ASSERT_NE(damaged.Last().cluster, freeCluster);
+  Bytes body = damaged.WithStoredFat12Entry(folder, file.cluster);
+  const std::size_t slot = file.at + kClusterRecordSize;
+  std::fill_n(body.begin() + static_cast<std::ptrdiff_t>(slot), kSector, win::BYTE{0});
+  ASSERT_EQ(damaged.Check(body), UsedSpaceOutcome::kRestored) << "its chains are sound";
+  std::copy_n("LOST    JPG", 11, body.begin() + static_cast<std::ptrdiff_t>(slot));
+  win::WriteLe16(body, slot + 26, static_cast<win::WORD>(freeCluster));
+  EXPECT_EQ(damaged.Check(body), UsedSpaceOutcome::kInvalidImage);
+}
+
+TEST(UsedSpaceVolume, AFat12VolumeGrownToFat16IsHeldToItsDirectoriesToo) {
+  const Source source{12, 32768, 63};
+  const DamagedBody damaged(source);
+  const auto checkOnto = [&](const Bytes& body) { return tarnlok::Check(body, ImageOf(source), 131072); };
+  ASSERT_EQ(checkOnto(damaged.Body()), UsedSpaceOutcome::kRestored);
+  // The stored FAT is dropped as the volume grows: the records alone make the chains.
+  EXPECT_EQ(checkOnto(damaged.Without(damaged.ChainStarts().back())), UsedSpaceOutcome::kInvalidImage);
+}
+
+TEST(UsedSpaceVolume, DeletedEntriesLabelsAndEmptyFilesNameNoClusterToHold) {
+  for (const Source source : {Source{12, 2880, 0}, Source{16, 131072, 63}, Source{32, 139264, 2048}}) {
+    SCOPED_TRACE(source.fatBits);
+    Bytes original = CardOf(source);
+    // A deleted entry keeps its first cluster, which is free and so has no record.
+    test_support::DeleteFromVolume(original, source.start, "DCIM/100KESTR/IMG_1003.JPG");
+    test_support::DeleteFromVolume(original, source.start, "AUTPRINT.MRK");
+    Bytes card = UsedCard(source.sectors);
+    ASSERT_EQ(Restore(test_support::UsedSpaceBodyOf(original, source.fatBits, source.start), ImageOf(source), card),
+              UsedSpaceOutcome::kRestored);
+    ExpectSoundVolumeWithTheFiles(card, source.start, original);
   }
 }
 

@@ -7,12 +7,14 @@ front of the records; huge.FMB, whose header tells a card of 2^31 MB, one sector
 the disk.
 
 Also a 16 MB CompactFlash card (cf.img, and cf-before.img) whose FAT16 volume of 2048-byte
-clusters holds PHOTO.JPG of 23,456 bytes and a folder, with cf-sound.FMB, its used-space image,
-and five damaged ones whose volume fsck.fat would refuse: cf-dropped.FMB, without the record of
-the photograph's second cluster; cf-past.FMB and cf-reserved.FMB, whose first cluster of the
-photograph leads to 0x7FFF, past the last cluster, and to the reserved 0xFFF0; cf-smallfat.FMB,
-whose boot sector gives a FAT half the size its clusters need; cf-media.FMB, whose media byte
-is 0x12.
+clusters has a label and holds PHOTO.JPG of 23,456 bytes and a folder DCIM with a file of a long
+name, an empty file and the entry of a deleted photograph, with cf-sound.FMB, its used-space
+image, and seven damaged ones whose volume fsck.fat would refuse: cf-dropped.FMB, without the
+record of the photograph's second cluster; cf-first.FMB and cf-folder.FMB, without the record of
+the photograph's first cluster and of the folder's, which no chain leads to; cf-past.FMB and
+cf-reserved.FMB, whose first cluster of the photograph leads to 0x7FFF, past the last cluster,
+and to the reserved 0xFFF0; cf-smallfat.FMB, whose boot sector gives a FAT half the size its
+clusters need; cf-media.FMB, whose media byte is 0x12.
 """
 import os
 import shutil
@@ -73,15 +75,23 @@ def compact_flash_images(folder):
     sectors = 32768
     if os.path.exists(card):
         os.remove(card)
-    subprocess.run(["mkfs.fat", "-C", "-F", "16", "-s", "4", "-i", "1234ABCD", card, str(sectors // 2)],
+    subprocess.run(["mkfs.fat", "-C", "-F", "16", "-s", "4", "-n", "HOLIDAYS", "-i", "1234ABCD", card, str(sectors // 2)],
                    check=True, stdout=subprocess.DEVNULL)
     tools = dict(os.environ, MTOOLS_SKIP_CHECK="1")
     photo = os.path.join(folder, "PHOTO.JPG")
     with open(photo, "wb") as file:
         file.write(bytes((i * 31 + i // 253) & 0xFF for i in range(23456)))
     subprocess.run(["mcopy", "-i", card, photo, "::PHOTO.JPG"], check=True, env=tools)
-    os.remove(photo)
     subprocess.run(["mmd", "-i", card, "::DCIM"], check=True, env=tools)
+    subprocess.run(["mcopy", "-i", card, photo, "::DCIM/A photograph with a long name.jpg"], check=True, env=tools)
+    empty = os.path.join(folder, "EMPTY.TXT")
+    open(empty, "wb").close()
+    subprocess.run(["mcopy", "-i", card, empty, "::DCIM/EMPTY.TXT"], check=True, env=tools)
+    # A deleted entry keeps its first cluster, now free and so without a record.
+    subprocess.run(["mcopy", "-i", card, photo, "::DCIM/GONE.JPG"], check=True, env=tools)
+    subprocess.run(["mdel", "-i", card, "::DCIM/GONE.JPG"], check=True, env=tools)
+    os.remove(photo)
+    os.remove(empty)
     shutil.copyfile(card, os.path.join(folder, "cf-before.img"))
     with open(card, "rb") as file:
         body, records_at, used, total = used_space_body(file.read(), 16)
@@ -90,6 +100,11 @@ def compact_flash_images(folder):
     # The photograph's chain: the first record whose value leads on to another cluster.
     first = next(r for r in records if 2 <= r[2] < 0xFFF0)
     second = next(r for r in records if r[1] == first[2])
+    # The folder's one cluster follows the photograph's chain.
+    folder = next(r for r in records if r[1] > first[1] and all(o[2] != r[1] for o in records))
+
+    def without(record):
+        return body[:record[0]] + body[record[0] + 8 + cluster_bytes:]
 
     def with_value(value):
         return body[:first[0] + 4] + struct.pack("<I", value) + body[first[0] + 8:]
@@ -101,7 +116,9 @@ def compact_flash_images(folder):
     fs16 = dict(file_system=2, megabytes=16)
     return {
         "cf-sound": header(total, used, **fs16) + body,
-        "cf-dropped": header(total, used, **fs16) + body[:second[0]] + body[second[0] + 8 + cluster_bytes:],
+        "cf-dropped": header(total, used, **fs16) + without(second),
+        "cf-first": header(total, used, **fs16) + without(first),
+        "cf-folder": header(total, used, **fs16) + without(folder),
         "cf-past": header(total, used, **fs16) + with_value(0x7FFF),
         "cf-reserved": header(total, used, **fs16) + with_value(0xFFF0),
         "cf-smallfat": header(total, used, **fs16) + with_boot(22, struct.pack("<H", fat_sectors // 2)),

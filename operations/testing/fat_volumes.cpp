@@ -79,7 +79,7 @@ Bytes MakeFatCard(int fatBits, win::DWORD cardSectors, win::DWORD start, win::DW
   fs::remove(volumePath);
   int status = -1;
   const std::string made =
-      Run("mkfs.fat -C -F " + std::to_string(fatBits) + " -i 1234ABCD -h " + std::to_string(start) + " '" +
+      Run("mkfs.fat -C -F " + std::to_string(fatBits) + " -n KESTREL -i 1234ABCD -h " + std::to_string(start) + " '" +
               volumePath.string() + "' " + std::to_string(volumeSectors / 2),
           &status);
   EXPECT_EQ(status, 0) << made;
@@ -147,6 +147,15 @@ Bytes UsedSpaceBodyOf(const Bytes& card, int fatBits, win::DWORD start) {
     if (value != 0) record(static_cast<win::DWORD>(offset), value, cluster);
   }
   return body;
+}
+
+void DeleteFromVolume(Bytes& card, win::DWORD start, const std::string& path) {
+  const fs::path image = Scratch("deleted-from.img");
+  WriteFile(image, card);
+  int status = -1;
+  const std::string deleted = Run("mdel -i " + ImageAt(image, start) + " '::/" + path + "'", &status);
+  EXPECT_EQ(status, 0) << deleted;
+  card = ReadFile(image);
 }
 
 FsckResult CheckVolume(const Bytes& card, win::DWORD start) {

@@ -14,9 +14,12 @@ namespace tarnlok::test_support {
 using Bytes = std::vector<win::BYTE>;
 
 // A card of cardSectors with a master boot record and one FAT volume of fatBits from sector
-// start (a superfloppy from sector 0 when start is 0), holding the tree of files that FillTree
-// makes.
+// start (a superfloppy from sector 0 when start is 0), with a volume label, holding the tree of
+// files that FillTree makes.
 Bytes MakeFatCard(int fatBits, win::DWORD cardSectors, win::DWORD start, win::DWORD volumeSectors);
+// Deletes a file (path from the root, '/' between folders) as a person would: its entry stays,
+// marked freed, its clusters are free and keep their bytes.
+void DeleteFromVolume(Bytes& card, win::DWORD start, const std::string& path);
 
 // The used-space body of the card's volume: system area, then a record and data per non-zero
 // FAT entry.

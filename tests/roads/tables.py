@@ -154,10 +154,7 @@ def needs(case):
 # Faults of today's program that other work mends; a case that matches (every key given equal,
 # a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
 # "fail". Shrink as the mends land.
-KNOWN_OPEN = [
-    (dict(card="cf-used-record-dropped"),
-     "an image without the record of a file's first cluster is restored as sound (no chain leads there)"),
-]
+KNOWN_OPEN = []
 
 def matches(pattern, case):
     return all(any(value_matches(w, case[key]) for w in (want if isinstance(want, tuple) else (want,)))
