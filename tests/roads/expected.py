@@ -76,6 +76,10 @@ def outcome_of_event(values, fault_met):
         unasked = unprompted(values, kind)
         if unasked is None:
             return Expected(EITHER, None, False, f"a {kind} on a road whose prompt the values cannot tell")
+        if unasked and answer == "Retry":
+            # A fault that happens once may be taken by the reads before the run (the volume's
+            # system area).
+            return Expected(EITHER, None, False, f"a {kind} once, on a road that fails it without the error prompt")
         if unasked:
             return Expected(FAILURE, None, False, f"a {kind} on a road that fails it without the error prompt")
         if kind == "write-fault" and answer.startswith("Ignore") and operation.startswith("format"):
