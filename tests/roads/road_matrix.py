@@ -162,7 +162,7 @@ def refused_verdict(values, changed):
         return "fail", "the restore refuses an image its backup called complete"
     if changed:
         return "fail", f"the damaged image refused, yet {', '.join(sorted(changed))} changed"
-    return "pass", "the damaged image refused, every card as it was"
+    return "pass", "failure expected: the damaged image refused, every card as it was"
 
 
 def counted_boxes(case, values, machine):
