@@ -154,7 +154,11 @@ def needs(case):
 # Faults of today's program that other work mends; a case that matches (every key given equal,
 # a value ending in "*" as a prefix, a tuple any of its values) is reported "known" instead of
 # "fail". Shrink as the mends land.
-KNOWN_OPEN = []
+KNOWN_OPEN = [
+    (dict(family="nt4", reader="usb-other", card="cf-sector2048-bare", operation="format-*", event="write-protected"),
+     "on Windows NT4 a write-protected card in another maker's reader, its volume of 2048-byte sectors, is not told "
+     "write protected: the format fails at its first write, nothing written"),
+]
 
 def matches(pattern, case):
     return all(any(value_matches(w, case[key]) for w in (want if isinstance(want, tuple) else (want,)))
