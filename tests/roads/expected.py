@@ -61,6 +61,9 @@ def outcome_of_event(values, fault_met):
             if kind == "erase-fault":
                 return Expected(SUCCESS, None, False, "an erase fault on a card the run writes as plain sectors")
             met = None
+        if kind != "read-fault" and CARDS[card].get("target", {}).get("bad") and operation.startswith(
+                ("restore", "duplicate")):
+            met = None  # a target with its own bad blocks takes the data where the run finds room
         if kind == "read-fault" and operation == "backup-whole" and shown_plain(values):
             met = None  # backed up by the page's own choice: maybe its used space only
         if met is None:
