@@ -88,8 +88,8 @@ Bytes Rle8Bitmap(const Bytes& codes) {
 
 TEST(BmpDecoder, Rle8AbsoluteRunsArePaddedToWords) {
   // Absolute run of 3 pixels (odd: padded), then one of 4 (even: no padding), then a run of one.
-  const auto image = test_support::DecodeBytes(
-      Rle8Bitmap({0, 3, 1, 2, 3, 0, 0, 4, 4, 5, 6, 7, 1, 8, 0, 1}), ImageFormat::Bmp);
+  const auto image =
+      test_support::DecodeBytes(Rle8Bitmap({0, 3, 1, 2, 3, 0, 0, 4, 4, 5, 6, 7, 1, 8, 0, 1}), ImageFormat::Bmp);
   ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
   for (int x = 0; x < 8; ++x) EXPECT_EQ(image->PixelIndexAt(x, 0), x + 1) << x;
 }
