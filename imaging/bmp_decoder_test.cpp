@@ -77,6 +77,23 @@ TEST(BmpDecoder, Rle4AbsoluteRunsArePaddedToWords) {
   EXPECT_EQ(odd->PixelIndexAt(3, 0), 0xA);
 }
 
+// An 8-bit bitmap of 8 x 2 pixels whose first row is run-length coded by hand.
+Bytes Rle8Bitmap(const Bytes& codes) {
+  Bytes file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0, 40, 0, 0,
+                0,   8,   0, 0, 0, 2, 0, 0, 0, 1, 0,    8,    0, 1, 0,  0, 0};
+  file.resize(54 + 1024, 0);
+  file.insert(file.end(), codes.begin(), codes.end());
+  return file;
+}
+
+TEST(BmpDecoder, Rle8AbsoluteRunsArePaddedToWords) {
+  // Absolute run of 3 pixels (odd: padded), then one of 4 (even: no padding), then a run of one.
+  const auto image =
+      test_support::DecodeBytes(Rle8Bitmap({0, 3, 1, 2, 3, 0, 0, 4, 4, 5, 6, 7, 1, 8, 0, 1}), ImageFormat::Bmp);
+  ASSERT_NE(image->DibBlock(), nullptr) << image->LastError();
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(image->PixelIndexAt(x, 0), x + 1) << x;
+}
+
 // A delta moves on by pixels: two bytes of a 4-bit row for four pixels. ImageMagick judges.
 TEST(BmpDecoder, Rle4DeltaMovesByPixels) {
   // Two pixels, a delta of four pixels right and one row up, two more pixels, end of bitmap.

@@ -61,5 +61,13 @@ TEST(ImageLoad, ConstructingFromAFileLoadsOrLeavesTheImageEmpty) {
   EXPECT_STRNE(wrongType.LastError(), "");
 }
 
+TEST(ImageLoad, LoadSaysWhetherTheFileDecoded) {
+  const auto path = test_support::MakeImage("load.jpg", "-quality 80", "20x10");
+  CDibImage image(ImageFormat::Jpeg);
+  EXPECT_TRUE(image.Load(WindowsPath(path).c_str(), ImageFormat::Jpeg));
+  EXPECT_FALSE(image.Load(WindowsPath(path).c_str(), ImageFormat::Png));
+  EXPECT_FALSE(image.Load(WindowsPath(test_support::Scratch("absent.jpg")).c_str(), ImageFormat::Jpeg));
+}
+
 }  // namespace
 }  // namespace imaging
