@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -180,6 +181,25 @@ TEST_F(ViduvodExport, UnreadableThumbnailRemovesTheLastOneAndNoThumbnailKeepsIt)
   EXPECT_EQ(output_, "Exception occurred.... TG_ID514");
   EXPECT_FALSE(fs::exists(preview));
   EXPECT_EQ(+record_.JPEGInterchangeFormatLength, 0x100u);
+}
+
+TEST_F(ViduvodExport, AFileCutShortInsideItsThumbnailHasNoThumbnail) {
+  SetThumbnailFolder(thumbnails_.string());
+  const auto preview = thumbnails_ / "PREVIEW.JPG";
+  const auto jpeg = MakeCameraJpeg(images_, ByteOrder::Intel);
+  const auto thumbnail = ExiftoolThumbnail(jpeg);
+  ASSERT_FALSE(thumbnail.empty());
+  auto bytes = ReadBytes(jpeg);
+  const auto at = std::search(bytes.begin(), bytes.end(), thumbnail.begin(), thumbnail.end());
+  ASSERT_NE(at, bytes.end());
+  // The file ends halfway through the thumbnail; the Exif block still claims all of it.
+  bytes.erase(at + static_cast<std::ptrdiff_t>(thumbnail.size() / 2), bytes.end());
+  const auto cut = images_ / "cut.jpg";
+  std::ofstream(cut, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(Call(cut.string()), 1u);
+  EXPECT_NE(output_.find("TG_ID514"), std::string::npos) << output_;
+  EXPECT_FALSE(fs::exists(preview));
 }
 
 }  // namespace

@@ -224,6 +224,12 @@ constexpr DefaultCase kDefaultCases[] = {
 };
 // clang-format on
 
+// The partition type DOS's partitioner gives a FAT12/16 volume of this many sectors.
+std::uint8_t DosPartitionType(std::uint32_t sectors) {
+  if (sectors < 32680) return 0x01;
+  return sectors < 65536 ? 0x04 : 0x06;
+}
+
 class DefaultTablesTest : public FatFormatTest {
  protected:
   // Formats every step of one card kind's tables in turn and judges the volume.
@@ -247,6 +253,8 @@ class DefaultTablesTest : public FatFormatTest {
       EXPECT_EQ(boot.rootEntries, 512u) << label;
       EXPECT_EQ((boot.hiddenSectors + 1 + 2 * boot.sectorsPerFat + 32) % step.boundUnit, 0u) << label;
       EXPECT_EQ(boot.shortTotal != 0, BinaryMib(step.sectors) < 32) << label;
+      const auto entry = ReadFirstPartition(ReadCardSector(image, 0));
+      EXPECT_EQ(entry.type, DosPartitionType(entry.sectors)) << label << ", " << entry.sectors << " sectors";
       std::filesystem::remove(test_support::ImagePath(image));
     }
   }
