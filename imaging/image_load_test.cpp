@@ -69,5 +69,18 @@ TEST(ImageLoad, LoadSaysWhetherTheFileDecoded) {
   EXPECT_FALSE(image.Load(WindowsPath(test_support::Scratch("absent.jpg")).c_str(), ImageFormat::Jpeg));
 }
 
+// A file that cannot be opened is never handed to a decoder, so no decoder's complaint about
+// empty input stands in for the real reason.
+TEST(ImageLoad, AFileThatCannotBeOpenedReachesNoDecoder) {
+  const std::string absent = WindowsPath(test_support::Scratch("absent.bin"));
+  for (std::int32_t code = 0; code <= static_cast<std::int32_t>(ImageFormat::Metafile); ++code) {
+    SCOPED_TRACE(code);
+    CDibImage image(ImageFormat::Bmp);
+    EXPECT_FALSE(image.Load(absent.c_str(), static_cast<ImageFormat>(code)));
+    EXPECT_EQ(image.DibBlock(), nullptr);
+    EXPECT_STREQ(image.LastError(), "");
+  }
+}
+
 }  // namespace
 }  // namespace imaging
