@@ -67,5 +67,23 @@ TEST(MediumProbe, TheModeSenseDescriptorGivesTheLastBlockWithoutTheDensityCode) 
   EXPECT_EQ(capacity->blockLength, 512u);
 }
 
+// The loader code in front of the partition table, where a machine starting from the card runs.
+bool HasLoaderCode(const Sector& mbr) {
+  return std::any_of(mbr.begin(), mbr.begin() + 446, [](std::uint8_t byte) { return byte != 0; });
+}
+
+// A card without a master boot record gets one with loader code whatever is asked; a card with
+// its own keeps its loader unless booting is asked for.
+TEST(MediumProbe, TheNewMasterBootRecordCarriesLoaderCode) {
+  OldLayout bare;
+  EXPECT_TRUE(HasLoaderCode(NewMasterBootRecord(bare, false)));
+  EXPECT_TRUE(HasLoaderCode(NewMasterBootRecord(bare, true)));
+  OldLayout own;
+  own.mbrKept = true;
+  std::fill(own.mbr.begin(), own.mbr.begin() + 446, 0xAB);
+  EXPECT_EQ(NewMasterBootRecord(own, false), own.mbr);
+  EXPECT_NE(NewMasterBootRecord(own, true)[0], 0xAB) << "booting asked for: the card's old loader stays";
+}
+
 }  // namespace
 }  // namespace pradvik
