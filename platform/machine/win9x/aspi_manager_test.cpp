@@ -124,6 +124,7 @@ TEST_F(AspiManagerTest, CommandsRunOnTheReaderAndCompleteBeforeTheCallReturns) {
   block[8] = 2;  // target 2: nobody answers
   EXPECT_EQ(Send()(block.data()), 0x04u);
   EXPECT_EQ(block[22], 0x11) << "selection time-out";
+  EXPECT_EQ(posted, 2) << "a request that ran and failed is posted too: its caller waits for the post";
 }
 
 TEST_F(AspiManagerTest, OlderReadersTakeTheCommandFirstFormOnWindows9x) {

@@ -7,8 +7,10 @@
 #include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/message_queue.h"
 #include "platform/ui/windows/styles.h"
+#include "platform/ui/windows/surface_internal.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
+#include "platform/ui/windows/window_table.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -286,6 +288,17 @@ class ReflectingDialog : public CDialog {
   int parentClicks = 0;
 };
 
+TEST_F(Form, TheSpaceBarOnTheDesktopClicksTheFocusedButton) {
+  SetFocus(Item(1282));
+  QWidget& surface = SurfaceWidget(*FindWindowRecord(dialog));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QCoreApplication::sendEvent(&surface, &press);
+  QCoreApplication::sendEvent(&surface, &release);
+  Pump();
+  EXPECT_EQ(SendMessage(Item(1282), BM_GETCHECK, 0, 0), BST_CHECKED) << "the check box toggles";
+}
+
 TEST(Reflection, AReflectedClickAnsweringFalseAlsoReachesTheParent) {
   RegisterDialogTemplateText(nullptr, kForm);
   ReflectingDialog dialog;
@@ -293,6 +306,28 @@ TEST(Reflection, AReflectedClickAnsweringFalseAlsoReachesTheParent) {
   dialog.go.SendMessage(BM_CLICK);
   EXPECT_EQ(dialog.go.clicks, 1);
   EXPECT_EQ(dialog.parentClicks, 1);
+}
+
+TEST(ProgressWrapper, RangesReachTheBarLowThenHigh) {
+  const HWND top = CreateWindowExA(0, kDialogClass, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  const HWND hwnd = CreateWindowExA(0, kProgressClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 10, top,
+                                    HandleOf<HMENU>(std::uintptr_t{1050}), nullptr, nullptr);
+  CProgressCtrl bar;
+  ASSERT_TRUE(bar.SubclassWindow(hwnd));
+  int lower = 0;
+  int upper = 0;
+  bar.SetRange(10, 90);
+  bar.GetRange(lower, upper);
+  EXPECT_EQ(lower, 10);
+  EXPECT_EQ(upper, 90);
+  bar.SetPos(50);
+  EXPECT_EQ(bar.GetPos(), 50);
+  bar.SetRange32(-5, 70000);
+  bar.GetRange(lower, upper);
+  EXPECT_EQ(lower, -5);
+  EXPECT_EQ(upper, 70000);
+  bar.UnsubclassWindow();
+  DestroyWindow(top);
 }
 
 TEST(DataExchange, MovesTextChecksAndRadioChoicesBothWays) {

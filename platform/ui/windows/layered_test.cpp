@@ -5,10 +5,12 @@
 #include "platform/ui/testing/test_driver.h"
 #include "platform/ui/windows/input_router.h"
 #include "platform/ui/windows/message_queue.h"
+#include "platform/ui/windows/surface_internal.h"
 #include "platform/ui/windows/styles.h"
 #include "platform/ui/windows/system_metrics.h"
 #include "platform/ui/windows/window_api.h"
 #include "platform/ui/windows/window_class.h"
+#include "platform/ui/windows/window_table.h"
 #include "platform/win/modules/modules.h"
 #include "platform/win/system/last_error.h"
 #include "tests/support/test_data_folder.h"
@@ -85,6 +87,17 @@ TEST_F(Layered, TheColourKeyIsSeeThroughInWhatTheWindowShows) {
   ASSERT_TRUE(SaveWindowPng(window.m_hWnd, png.string()));
   // ImageMagick reads the alpha: green is transparent, the red block opaque.
   EXPECT_EQ(RunCommand("convert '" + png.string() + "' -format '%[fx:p{2,2}.a] %[fx:p{15,15}.a]' info:"), "0 1");
+}
+
+TEST_F(Layered, OnlyAnAlphaAskedForMakesTheWindowTranslucent) {
+  Skinned window;
+  ASSERT_TRUE(window.Create(400));
+  window.ModifyStyleEx(0, WS_EX_LAYERED);
+  QWidget& shown = SurfaceWidget(*FindWindowRecord(window.m_hWnd));
+  SetLayeredWindowAttributes(window.m_hWnd, RGB(0, 255, 0), 0, LWA_COLORKEY);
+  EXPECT_DOUBLE_EQ(shown.windowOpacity(), 1.0) << "a colour key alone leaves the rest opaque";
+  SetLayeredWindowAttributes(window.m_hWnd, RGB(0, 255, 0), 51, LWA_ALPHA);
+  EXPECT_NEAR(shown.windowOpacity(), 0.2, 0.01);
 }
 
 TEST_F(Layered, User32HandsOutTheProcedureFromWindows2000On) {
