@@ -10,11 +10,11 @@ namespace {
 
 namespace entry = win::dir_entry;
 
-// Whether a slot names a cluster of its own: freed and never-used slots, long-name slots and
+// Whether a slot names a cluster of its own: freed slots, long-name slots and
 // volume labels name none, and "." and ".." name the directory itself and its parent.
 bool NamesOwnCluster(std::span<const win::BYTE> slot) {
   const win::BYTE first = win::ReadU8(slot, entry::kName);
-  if (first == entry::kNeverUsed || first == entry::kFreed || first == entry::kDot) return false;
+  if (first == entry::kFreed || first == entry::kDot) return false;
   return (win::ReadU8(slot, entry::kAttributes) & entry::kAttrVolumeLabel) == 0;
 }
 
@@ -53,10 +53,12 @@ class DirectoryWalk {
     return true;
   }
 
-  // Every entry's first cluster is held; sub-directories wait to be walked.
+  // Every entry's first cluster is held; sub-directories wait to be walked. A never-used slot
+  // ends the entries: what lies behind it is stale bytes no reader shows.
   bool EntriesSound(std::span<const win::BYTE> entries) {
     for (std::size_t at = 0; at + entry::kSize <= entries.size(); at += entry::kSize) {
       const auto slot = entries.subspan(at, entry::kSize);
+      if (win::ReadU8(slot, entry::kName) == entry::kNeverUsed) return true;
       if (!NamesOwnCluster(slot)) continue;
       const win::DWORD high = directories_.fat32 ? win::ReadLe16(slot, entry::kFirstClusterHigh) : 0;
       const win::DWORD first = high << 16 | win::ReadLe16(slot, entry::kFirstClusterLow);

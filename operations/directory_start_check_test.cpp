@@ -112,6 +112,16 @@ TEST(DirectoryStartCheck, SlotsThatNameNoClusterOfTheirOwnArePassedOver) {
   EXPECT_FALSE(v.Sound(Entries({liveKanji}, 512))) << "an entry whose name begins with 05 is in use";
 }
 
+// A directory ends at its first never-used slot; a cluster that was not cleared when it became
+// the directory's keeps older entries behind it, which no reader shows.
+TEST(DirectoryStartCheck, StaleEntriesBehindTheEndOfADirectoryAreNotHeld) {
+  Volume v(16);
+  v.Use(2, kEnd16);
+  const Bytes end(32, 0);
+  EXPECT_TRUE(v.Sound(Entries({Entry("PHOTO   JPG", kFile, 2), end, Entry("OLDER   JPG", kFile, 90)}, 512)));
+  EXPECT_FALSE(v.Sound(Entries({Entry("PHOTO   JPG", kFile, 2), Entry("OLDER   JPG", kFile, 90)}, 512)));
+}
+
 TEST(DirectoryStartCheck, Fat32ReadsTheRootChainAndTheHighHalfOfEachCluster) {
   const auto volume = [](win::DWORD fileCluster) {
     Volume v(32);
